@@ -2,10 +2,10 @@
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 
-# What building needs, and what the tests need on top (a display server and a window manager
-# for the window tests).
+# What building needs, and what the tests need on top: a display server, a window manager,
+# and the X tools that handle the program's window as a desktop would.
 build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev)
-test_packages=(xvfb openbox x11-utils fonts-dejavu-core)
+test_packages=(xvfb openbox x11-utils xdotool wmctrl fonts-dejavu-core)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 

@@ -1,0 +1,15 @@
+#include <QApplication>
+
+#include "form1.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    // The display name defaults to this; setting it as well would make Qt append it to the
+    // window's caption.
+    QApplication::setApplicationName(QStringLiteral(KORVELLA_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(KORVELLA_VERSION));
+
+    Form1 form;
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,360 @@
+#include <QtTest>
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolTip>
+
+#include <memory>
+
+#include "form1.h"
+
+namespace {
+
+// The layout's own unit; Qt's device-independent pixel is 15 of them.
+QRect Twips(int left, int top, int width, int height) {
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+}  // namespace
+
+// Drives a fresh, shown and active Form1 per test, only as a user would.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsEmptyWithItsTexts();
+    void geometry_data();
+    void geometry();
+    void labelsReadableUnderTheBoxes();
+    void fixedFrame();
+    void tabCycle();
+
+    void resultBoxIgnoresEditing_data();
+    void resultBoxIgnoresEditing();
+    void resultBoxSelectsAndCopies();
+    void resultBoxRefusesDrops();
+
+    void enterAndEscapePressNothing_data();
+    void enterAndEscapePressNothing();
+    void rollShowsCountInRange_data();
+    void rollShowsCountInRange();
+    void badTraitLeavesResult_data();
+    void badTraitLeavesResult();
+
+    void accessibleNamesAndStates_data();
+    void accessibleNamesAndStates();
+
+private:
+    void typeTrait(const QString& text);
+    void pressRollIt() { QTest::mouseClick(Command1, Qt::LeftButton); }
+
+    std::unique_ptr<Form1> form;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Command1 = nullptr;
+};
+
+void WindowTest::init() {
+    form = std::make_unique<Form1>();
+    Label1 = form->findChild<QLabel*>("Label1");
+    Text1 = form->findChild<QLineEdit*>("Text1");
+    Text2 = form->findChild<QLineEdit*>("Text2");
+    Label2 = form->findChild<QLabel*>("Label2");
+    Command1 = form->findChild<QPushButton*>("Command1");
+    QVERIFY(Label1 && Text1 && Text2 && Label2 && Command1);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void WindowTest::cleanup() {
+    QToolTip::hideText();
+    form.reset();
+}
+
+void WindowTest::typeTrait(const QString& text) {
+    QTest::mouseClick(Text2, Qt::LeftButton);
+    QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Text2, Qt::Key_Backspace);
+    QTest::keyClicks(Text2, text);
+    QCOMPARE(Text2->text(), text);
+}
+
+void WindowTest::startsEmptyWithItsTexts() {
+    QCOMPARE(form->windowTitle(), QString("Korvella"));
+    QCOMPARE(Label1->text(), QString("Successes:"));
+    QCOMPARE(Label2->text(), QString("Trait Value:"));
+    QCOMPARE(Command1->text(), QString("Roll It"));
+    QVERIFY(Text1->text().isEmpty());
+    QVERIFY(Text2->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), Text1);
+}
+
+void WindowTest::geometry_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::addRow("Label1") << "Label1" << Twips(360, 120, 975, 255);
+    QTest::addRow("Text1") << "Text1" << Twips(1320, 120, 1215, 285);
+    QTest::addRow("Text2") << "Text2" << Twips(1320, 1200, 1215, 285);
+    QTest::addRow("Label2") << "Label2" << Twips(360, 1200, 1215, 255);
+    QTest::addRow("Command1") << "Command1" << Twips(120, 1800, 2895, 375);
+    QTest::addRow("client area") << "" << Twips(0, 0, 3150, 2400);
+}
+
+void WindowTest::geometry() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+
+    QWidget* widget = name.isEmpty() ? form.get() : form->findChild<QWidget*>(name);
+    QCOMPARE(widget->geometry().size(), twips.size());
+    if (widget != form.get()) {
+        QCOMPARE(widget->pos(), twips.topLeft());
+    }
+    // Scaling keeps the layout and multiplies the device pixels: run once more under
+    // QT_SCALE_FACTOR=2.
+    const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+    QCOMPARE(widget->devicePixelRatioF(), scale);
+    QCOMPARE(widget->grab().size(), twips.size() * scale);
+}
+
+void WindowTest::labelsReadableUnderTheBoxes() {
+    // The boxes lie above the labels where they overlap...
+    QCOMPARE(form->childAt(Text1->x() + 1, Label1->y() + 1), Text1);
+    QCOMPARE(form->childAt(Text2->x() + 1, Label2->y() + 1), Text2);
+    // ...so each label's text must end before its box begins.
+    for (const QLabel* label : {Label1, Label2}) {
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                     label->buddy()->x() - label->x(),
+                 qPrintable(label->text()));
+    }
+}
+
+void WindowTest::fixedFrame() {
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testAnyFlags(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+
+    const QSize size = form->size();
+    form->resize(size * 2);
+    QCOMPARE(form->size(), size);
+}
+
+void WindowTest::tabCycle() {
+    QCOMPARE(QApplication::focusWidget(), Text1);
+    for (QWidget* next : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Command1),
+                          static_cast<QWidget*>(Text1)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QTest::keyClick(Text1, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Command1);
+}
+
+void WindowTest::resultBoxIgnoresEditing_data() {
+    QTest::addColumn<QTestEventList>("events");
+
+    QTestEventList typing;
+    typing.addKeyClicks("123");
+    QTest::addRow("typing") << typing;
+
+    QTestEventList replacing;
+    replacing.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    replacing.addKeyClicks("9");
+    QTest::addRow("select all and type") << replacing;
+
+    QTestEventList pasting;
+    pasting.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+    QTest::addRow("paste") << pasting;
+
+    QTestEventList cutting;
+    cutting.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    cutting.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+    QTest::addRow("cut") << cutting;
+
+    QTestEventList erasing;
+    erasing.addKeyClick(Qt::Key_End);
+    erasing.addKeyClick(Qt::Key_Backspace);
+    erasing.addKeyClick(Qt::Key_Home);
+    erasing.addKeyClick(Qt::Key_Delete);
+    QTest::addRow("backspace and delete") << erasing;
+}
+
+void WindowTest::resultBoxIgnoresEditing() {
+    QFETCH(QTestEventList, events);
+
+    typeTrait("0");
+    pressRollIt();
+    QCOMPARE(Text1->text(), QString("0"));
+    QApplication::clipboard()->setText("77");
+
+    QTest::mouseClick(Text1, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), Text1);
+    events.simulate(Text1);
+    QCOMPARE(Text1->text(), QString("0"));
+}
+
+void WindowTest::resultBoxSelectsAndCopies() {
+    typeTrait("-5");
+    pressRollIt();
+    QCOMPARE(Text1->text(), QString("0"));
+
+    QTest::mouseClick(Text1, Qt::LeftButton);
+    QTest::keyClick(Text1, Qt::Key_End);
+    QCOMPARE(Text1->cursorPosition(), 1);
+    QTest::keyClick(Text1, Qt::Key_Home);
+    QCOMPARE(Text1->cursorPosition(), 0);
+    QTest::keyClick(Text1, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Text1->selectedText(), QString("0"));
+    QApplication::clipboard()->clear();
+    QTest::keyClick(Text1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("0"));
+}
+
+void WindowTest::resultBoxRefusesDrops() {
+    QMimeData data;
+    data.setText("42");
+    const QPoint at = Text1->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Text1, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Text1, &move);
+    QVERIFY(!move.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Text1, &drop);
+    QVERIFY(Text1->text().isEmpty());
+}
+
+void WindowTest::enterAndEscapePressNothing_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+
+    for (const char* focus : {"Text2", "Command1"}) {
+        QTest::addRow("Return in %s", focus) << focus << int(Qt::Key_Return);
+        QTest::addRow("Enter in %s", focus) << focus << int(Qt::Key_Enter);
+        QTest::addRow("Escape in %s", focus) << focus << int(Qt::Key_Escape);
+    }
+}
+
+void WindowTest::enterAndEscapePressNothing() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+
+    typeTrait("5");
+    QWidget* target = form->findChild<QWidget*>(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(Text1->text().isEmpty());
+    QVERIFY(form->isVisible());
+}
+
+void WindowTest::rollShowsCountInRange_data() {
+    QTest::addColumn<QString>("trait");
+    QTest::addColumn<bool>("bySpace");
+
+    QTest::addRow("one die, mouse") << "1" << false;
+    QTest::addRow("seven dice, mouse") << "7" << false;
+    QTest::addRow("seven dice, space") << "7" << true;
+    QTest::addRow("largest trait, mouse") << "32767" << false;
+    QTest::addRow("zero, mouse") << "0" << false;
+    QTest::addRow("negative, space") << "-5" << true;
+    QTest::addRow("blanks and sign") << " +3 " << false;
+}
+
+void WindowTest::rollShowsCountInRange() {
+    QFETCH(QString, trait);
+    QFETCH(bool, bySpace);
+
+    typeTrait(trait);
+    if (bySpace) {
+        Command1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Command1, Qt::Key_Space);
+    } else {
+        pressRollIt();
+    }
+    const int dice = std::max(trait.trimmed().toInt(), 0);
+    bool isNumber = false;
+    const int shown = Text1->text().toInt(&isNumber);
+    QVERIFY2(isNumber, qPrintable(Text1->text()));
+    QVERIFY2(-dice <= shown && shown <= 2 * dice, qPrintable(Text1->text()));
+    QCOMPARE(Text1->text(), QString::number(shown));  // plain decimal, no padding
+}
+
+void WindowTest::badTraitLeavesResult_data() {
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("trait");
+
+    QTest::addRow("empty, nothing rolled yet") << "" << "";
+    QTest::addRow("empty") << "0" << "";
+    QTest::addRow("blank") << "0" << "   ";
+    QTest::addRow("letters") << "0" << "abc";
+    QTest::addRow("fraction") << "0" << "1.5";
+    QTest::addRow("above largest") << "0" << "40000";
+    QTest::addRow("below smallest") << "0" << "-40000";
+}
+
+void WindowTest::badTraitLeavesResult() {
+    QFETCH(QString, earlier);
+    QFETCH(QString, trait);
+
+    if (!earlier.isEmpty()) {
+        typeTrait(earlier);
+        pressRollIt();
+    }
+    const QString shown = Text1->text();
+    typeTrait(trait);
+    pressRollIt();
+    QCOMPARE(Text1->text(), shown);
+    QCOMPARE(Text2->text(), trait);
+    QVERIFY(form->isVisible());
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains("-32768 to 32767"), qPrintable(QToolTip::text()));
+
+    // The tip must leave the button and the trait box in sight: one under the pointer that
+    // has just pressed "Roll It" would vanish at once.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->objectName() == "qtooltip_label";
+    });
+    QVERIFY(tip != windows.end());
+    for (const QWidget* control : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Text2)}) {
+        const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
+        QVERIFY2(!(*tip)->geometry().intersects(onScreen), qPrintable(control->objectName()));
+    }
+}
+
+void WindowTest::accessibleNamesAndStates_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::addRow("result box") << "Text1" << "Successes:" << true;
+    QTest::addRow("trait box") << "Text2" << "Trait Value:" << false;
+    QTest::addRow("button") << "Command1" << "Roll It" << false;
+}
+
+void WindowTest::accessibleNamesAndStates() {
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    QFETCH(bool, readOnly);
+
+    QAccessibleInterface* control =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(name));
+    QVERIFY(control);
+    QCOMPARE(control->text(QAccessible::Name), accessibleName);
+    QCOMPARE(bool(control->state().readOnly), readOnly);
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
