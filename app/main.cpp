@@ -8,6 +8,8 @@ int main(int argc, char* argv[]) {
     // window's caption.
     QApplication::setApplicationName(QStringLiteral(KORVELLA_NAME));
     QApplication::setApplicationVersion(QStringLiteral(KORVELLA_VERSION));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KORVELLA_APP_ID));
 
     Form1 form;
     form.show();

@@ -2,10 +2,12 @@
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 
-# What building needs, and what the tests need on top: a display server, a window manager,
-# and the X tools that handle the program's window as a desktop would.
+# What building needs, and what the tests need on top: a display server, a window manager and
+# the X tools that handle the program's window as a desktop would; the validators of the
+# desktop files; and what CPack needs to make the .deb and find its dependencies.
 build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev)
-test_packages=(xvfb openbox x11-utils xdotool wmctrl fonts-dejavu-core)
+test_packages=(xvfb openbox x11-utils xdotool wmctrl fonts-dejavu-core
+    desktop-file-utils appstream dpkg-dev file)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 

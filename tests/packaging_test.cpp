@@ -1,0 +1,167 @@
+#include <QtTest>
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kAppId = QStringLiteral(KORVELLA_APP_ID);
+const QString kVersion = QStringLiteral(KORVELLA_VERSION);
+
+// What an install puts below its prefix, and nothing else.
+const QString kBinary = "bin/KORVELLA";
+const QString kDesktopEntry = "share/applications/" + kAppId + ".desktop";
+const QString kIcon = "share/icons/hicolor/scalable/apps/" + kAppId + ".svg";
+const QString kMetainfo = "share/metainfo/" + kAppId + ".metainfo.xml";
+const QStringList kInstalled{kBinary, kDesktopEntry, kIcon, kMetainfo};
+
+// Runs a program to its end; fails the test when it does not exit with 0.
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(' ') << "failed:"
+                             << process.readAll();
+        return QStringLiteral("<failed>");
+    }
+    return QString::fromUtf8(process.readAll());
+}
+
+// Every file below a folder, by its path relative to it.
+QStringList FilesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files << QDir(folder).relativeFilePath(it.next());
+    }
+    files.sort();
+    return files;
+}
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                             : QString();
+}
+
+}  // namespace
+
+// What a user gets: the staged install, the desktop's view of it, and the .deb.
+class PackagingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void validators_data();
+    void validators();
+    void installsExactlyTheProgramAndItsDesktopFiles();
+    void desktopEntryNamesWhatIsInstalled();
+    void debianPackageFields_data();
+    void debianPackageFields();
+    void debianPackageHoldsTheInstall();
+    void windowsVersionResource_data();
+    void windowsVersionResource();
+
+private:
+    QTemporaryDir stage;
+    QTemporaryDir packages;
+    QString deb;
+};
+
+void PackagingTest::initTestCase() {
+    QVERIFY(stage.isValid() && packages.isValid());
+    QVERIFY(Run(KORVELLA_CMAKE, {"--install", KORVELLA_BUILD_DIR, "--prefix", stage.path()}) !=
+            "<failed>");
+    QVERIFY(Run(KORVELLA_CPACK, {"--config", KORVELLA_BUILD_DIR "/CPackConfig.cmake", "-B",
+                                 packages.path()}) != "<failed>");
+    const QStringList debs = QDir(packages.path()).entryList({"*.deb"}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    deb = packages.filePath(debs.front());
+}
+
+void PackagingTest::validators_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::addRow("desktop entry")
+        << "desktop-file-validate" << QStringList{stage.filePath(kDesktopEntry)};
+    QTest::addRow("AppStream metainfo")
+        << "appstreamcli" << QStringList{"validate", "--no-net", stage.filePath(kMetainfo)};
+}
+
+void PackagingTest::validators() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QVERIFY(Run(program, arguments) != "<failed>");
+}
+
+void PackagingTest::installsExactlyTheProgramAndItsDesktopFiles() {
+    QCOMPARE(FilesBelow(stage.path()), kInstalled);
+}
+
+void PackagingTest::desktopEntryNamesWhatIsInstalled() {
+    const QString entry = ReadText(stage.filePath(kDesktopEntry));
+    QVERIFY(entry.contains("\nExec=KORVELLA\n"));
+    QVERIFY(entry.contains("\nIcon=" + kAppId + "\n"));
+    QVERIFY(entry.contains("\nName=KORVELLA\n"));
+
+    const QString metainfo = ReadText(stage.filePath(kMetainfo));
+    QVERIFY(metainfo.contains("<id>" + kAppId + "</id>"));
+    QVERIFY(metainfo.contains("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"));
+    QVERIFY(metainfo.contains("<release version=\"" + kVersion + "\""));
+}
+
+void PackagingTest::debianPackageFields_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pattern");
+
+    QTest::addRow("Package") << "Package" << "^korvella$";
+    QTest::addRow("Version") << "Version" << "^" + QRegularExpression::escape(kVersion) + "$";
+    QTest::addRow("Maintainer") << "Maintainer" << "^.+ <[^@ ]+@[^@ ]+>$";
+    // dpkg-shlibdeps finds these from what the executable links.
+    QTest::addRow("Depends on Qt Widgets") << "Depends" << "(^|, )libqt6widgets6( |,|$)";
+    QTest::addRow("Depends on Qt Gui") << "Depends" << "(^|, )libqt6gui6( |,|$)";
+    QTest::addRow("Depends on Qt Core") << "Depends" << "(^|, )libqt6core6( |,|$)";
+    QTest::addRow("Section") << "Section" << "^games$";
+}
+
+void PackagingTest::debianPackageFields() {
+    QFETCH(QString, field);
+    QFETCH(QString, pattern);
+    const QString value = Run("dpkg-deb", {"-f", deb, field}).trimmed();
+    QVERIFY2(QRegularExpression(pattern).match(value).hasMatch(), qPrintable(value));
+}
+
+void PackagingTest::debianPackageHoldsTheInstall() {
+    QTemporaryDir unpacked;
+    QVERIFY(Run("dpkg-deb", {"-x", deb, unpacked.path()}) != "<failed>");
+    QCOMPARE(FilesBelow(unpacked.filePath("usr")), kInstalled);
+}
+
+void PackagingTest::windowsVersionResource_data() {
+    QTest::addColumn<QString>("pattern");
+
+    const QStringList parts = kVersion.split('.');
+    const QString numeric = QString("%1,%2,0,0").arg(parts[0].toInt()).arg(parts[1].toInt());
+    QTest::addRow("FILEVERSION") << "\nFILEVERSION +" + numeric + "\n";
+    QTest::addRow("PRODUCTVERSION") << "\nPRODUCTVERSION +" + numeric + "\n";
+    QTest::addRow("FileVersion") << "\"FileVersion\", +\"" + kVersion + "\"";
+    QTest::addRow("ProductVersion") << "\"ProductVersion\", +\"" + kVersion + "\"";
+    QTest::addRow("ProductName") << "\"ProductName\", +\"KORVELLA\"";
+    QTest::addRow("InternalName") << "\"InternalName\", +\"KORVELLA\"";
+    QTest::addRow("OriginalFilename") << "\"OriginalFilename\", +\"KORVELLA.exe\"";
+}
+
+void PackagingTest::windowsVersionResource() {
+    QFETCH(QString, pattern);
+    const QString resource = ReadText(KORVELLA_RC_FILE);
+    QVERIFY(!resource.isEmpty());
+    QVERIFY2(QRegularExpression(pattern).match(resource).hasMatch(), qPrintable(pattern));
+}
+
+QTEST_GUILESS_MAIN(PackagingTest)
+#include "packaging_test.moc"
