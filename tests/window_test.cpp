@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "form1.h"
+#include "roll.h"
 
 namespace {
 
@@ -48,11 +49,17 @@ private slots:
     void badTraitLeavesResult_data();
     void badTraitLeavesResult();
 
+    void hostileTraitTexts_data();
+    void hostileTraitTexts();
+    void traitEditedBetweenRolls();
+
     void accessibleNamesAndStates_data();
     void accessibleNamesAndStates();
 
 private:
     void typeTrait(const QString& text);
+    void pasteTrait(const QString& text);
+    void verifyShownFor(const QString& trait, const QString& before);
     void pressRollIt() { QTest::mouseClick(Command1, Qt::LeftButton); }
 
     std::unique_ptr<Form1> form;
@@ -86,6 +93,26 @@ void WindowTest::typeTrait(const QString& text) {
     QTest::keyClick(Text2, Qt::Key_Backspace);
     QTest::keyClicks(Text2, text);
     QCOMPARE(Text2->text(), text);
+}
+
+void WindowTest::pasteTrait(const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::mouseClick(Text2, Qt::LeftButton);
+    QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+}
+
+// After a press of "Roll It": what the roll core says the trait text must give.
+void WindowTest::verifyShownFor(const QString& trait, const QString& before) {
+    const std::optional<std::int16_t> dice = korvella::ParseTrait(trait.toStdString());
+    if (!dice) {
+        QCOMPARE(Text1->text(), before);
+        return;
+    }
+    const int most = std::max(int{*dice}, 0);
+    bool isNumber = false;
+    const int shown = Text1->text().toInt(&isNumber);
+    QVERIFY2(isNumber && -most <= shown && shown <= 2 * most, qPrintable(Text1->text()));
 }
 
 void WindowTest::startsEmptyWithItsTexts() {
@@ -332,6 +359,53 @@ void WindowTest::badTraitLeavesResult() {
         const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
         QVERIFY2(!(*tip)->geometry().intersects(onScreen), qPrintable(control->objectName()));
     }
+}
+
+void WindowTest::hostileTraitTexts_data() {
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("10 MB of digits") << QString(10'000'000, '9');
+    QTest::addRow("10 MB of zeros before a 7") << QString(10'000'000, '0') + '7';
+    QTest::addRow("NULs") << QString(3, QChar(0)) + '5';
+    QTest::addRow("combining marks") << QString::fromUtf8("5\u0301\u0308");
+    QTest::addRow("right-to-left marks") << QString::fromUtf8("\u200f5\u200f");
+    QTest::addRow("right-to-left override") << QString::fromUtf8("\u202e21");
+    QTest::addRow("unpaired surrogate") << QString(QChar(0xd800)) + '5';
+}
+
+void WindowTest::hostileTraitTexts() {
+    QFETCH(QString, text);
+
+    typeTrait("0");
+    pressRollIt();
+    pasteTrait(text);
+    pressRollIt();
+    QCOMPARE(Text2->text(), text);  // whole: the box has no length limit
+    verifyShownFor(text, "0");
+    QVERIFY(form->isVisible());
+}
+
+void WindowTest::traitEditedBetweenRolls() {
+    typeTrait("12");
+    pressRollIt();
+    verifyShownFor("12", "");
+
+    QTest::keyClick(Text2, Qt::Key_Backspace);
+    pressRollIt();
+    verifyShownFor("1", "");
+
+    const QString shown = Text1->text();
+    QTest::keyClicks(Text2, "x");
+    pressRollIt();
+    QCOMPARE(Text1->text(), shown);
+
+    QTest::keyClick(Text2, Qt::Key_Home);
+    QTest::keyClick(Text2, Qt::Key_Minus);
+    QTest::keyClick(Text2, Qt::Key_End);
+    QTest::keyClick(Text2, Qt::Key_Backspace);
+    QCOMPARE(Text2->text(), QString("-1"));
+    pressRollIt();
+    QCOMPARE(Text1->text(), QString("0"));
 }
 
 void WindowTest::accessibleNamesAndStates_data() {
