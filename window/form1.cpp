@@ -7,6 +7,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -36,18 +37,25 @@ Control* Place(QWidget* form, const char* name, const QRect& geometry, Args&&...
 
 // The boxes lie over the right ends of their labels. Where the default font is too wide for
 // the room a box leaves in front of it, the labels step down together to a size that fits.
+// Text widths grow about in step with the size, so the first guess nearly always fits: every
+// size tried loads a font, which start-up pays for.
 void FitLabelsBeforeBuddies(std::initializer_list<QLabel*> labels) {
-    QFont font = (*labels.begin())->font();
-    const auto fits = [&font, labels] {
-        const QFontMetrics metrics(font);
-        return std::ranges::all_of(labels, [&metrics](const QLabel* label) {
-            return metrics.horizontalAdvance(label->text()) <= label->buddy()->x() - label->x();
-        });
+    const auto scaleToFit = [labels](const QFont& font) {
+        const QFontMetricsF metrics(font);
+        qreal scale = 1;
+        for (const QLabel* label : labels) {
+            const qreal room = label->buddy()->x() - label->x();
+            scale = std::min(scale, room / metrics.horizontalAdvance(label->text()));
+        }
+        return scale;
     };
-    if (fits()) {
+    QFont font = (*labels.begin())->font();
+    const qreal scale = scaleToFit(font);
+    if (scale >= 1 || font.pointSizeF() <= 0) {
         return;
     }
-    while (!fits() && font.pointSizeF() > 6) {
+    font.setPointSizeF(std::floor(font.pointSizeF() * scale * 2) / 2);
+    while (scaleToFit(font) < 1 && font.pointSizeF() > 6) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
     }
     for (QLabel* label : labels) {
