@@ -4,12 +4,17 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 
 # What building needs, and what the tests need on top: a display server, a window manager and
 # the X tools that handle the program's window as a desktop would; the validators of the
-# desktop files; and what CPack needs to make the .deb and find its dependencies.
-build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev)
+# desktop files; what CPack needs to make the .deb and find its dependencies; and clang with
+# its runtime for the fuzz targets.
+build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
 test_packages=(xvfb openbox x11-utils xdotool wmctrl fonts-dejavu-core
-    desktop-file-utils appstream dpkg-dev file)
+    desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
+
+# Whatever a script starts in the background, and the temporary folders it makes, end with it.
+temp_dirs=()
+trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "${temp_dirs[@]}"' EXIT
 
 # Installs whichever of the named Debian packages are missing: as root with apt-get, else
 # through sudo, else says what to install and stops.
@@ -46,4 +51,24 @@ install_missing() {
 build() {
     cmake --preset "$1" >/dev/null && cmake --build --preset "$1" ||
         { say "the $1 build failed"; exit 1; }
+}
+
+# The window tests want a real X server and a window manager: without one, windows are never
+# activated and focus does not behave as on a desktop. Starts both when there is no display;
+# they end with the calling script.
+ensure_display() {
+    [[ -n ${DISPLAY:-} ]] && return 0
+    local xdir
+    xdir=$(mktemp -d) && temp_dirs+=("$xdir")
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
+    for _ in $(seq 100); do [[ -s $xdir/display ]] && break; sleep 0.1; done
+    [[ -s $xdir/display ]] || { cat "$xdir/xvfb.log" >&2; say "Xvfb did not start"; exit 1; }
+    export DISPLAY=":$(cat "$xdir/display")"
+    openbox --sm-disable >"$xdir/openbox.log" 2>&1 &
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    say "openbox did not start"
+    exit 1
 }
