@@ -22,7 +22,9 @@ concept FractionSource = requires(Source& source, float seed) {
 std::optional<std::int16_t> ParseTrait(std::string_view text);
 
 // fraction must lie in [0, 1). Truncation is floor here, since the product is never negative.
-constexpr int Face(double fraction) { return static_cast<int>(fraction * 6.0) + 1; }
+constexpr int Face(double fraction) {
+    return static_cast<int>(fraction * 6.0) + 1;
+}
 
 // A table, not a chain of ifs: random faces would mispredict every branch.
 constexpr int Score(int face) {

@@ -23,8 +23,7 @@ QString Run(const QString& program, const QStringList& arguments) {
     process.start(program, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(' ') << "failed:"
-                             << process.readAll();
+        qWarning().noquote() << program << arguments.join(' ') << "failed:" << process.readAll();
         return QStringLiteral("<failed>");
     }
     return QString::fromUtf8(process.readAll());
@@ -44,7 +43,7 @@ QStringList FilesBelow(const QString& folder) {
 QString ReadText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
-                                                             : QString();
+                                                            : QString();
 }
 
 }  // namespace
@@ -111,7 +110,8 @@ void PackagingTest::desktopEntryNamesWhatIsInstalled() {
 
     const QString metainfo = ReadText(stage.filePath(kMetainfo));
     QVERIFY(metainfo.contains("<id>" + kAppId + "</id>"));
-    QVERIFY(metainfo.contains("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"));
+    QVERIFY(
+        metainfo.contains("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"));
     QVERIFY(metainfo.contains("<release version=\"" + kVersion + "\""));
 }
 
@@ -119,14 +119,21 @@ void PackagingTest::debianPackageFields_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pattern");
 
-    QTest::addRow("Package") << "Package" << "^korvella$";
-    QTest::addRow("Version") << "Version" << "^" + QRegularExpression::escape(kVersion) + "$";
-    QTest::addRow("Maintainer") << "Maintainer" << "^.+ <[^@ ]+@[^@ ]+>$";
+    QTest::addRow("Package") << "Package"
+                             << "^korvella$";
+    QTest::addRow("Version") << "Version"
+                             << "^" + QRegularExpression::escape(kVersion) + "$";
+    QTest::addRow("Maintainer") << "Maintainer"
+                                << "^.+ <[^@ ]+@[^@ ]+>$";
     // dpkg-shlibdeps finds these from what the executable links.
-    QTest::addRow("Depends on Qt Widgets") << "Depends" << "(^|, )libqt6widgets6( |,|$)";
-    QTest::addRow("Depends on Qt Gui") << "Depends" << "(^|, )libqt6gui6( |,|$)";
-    QTest::addRow("Depends on Qt Core") << "Depends" << "(^|, )libqt6core6( |,|$)";
-    QTest::addRow("Section") << "Section" << "^games$";
+    QTest::addRow("Depends on Qt Widgets") << "Depends"
+                                           << "(^|, )libqt6widgets6( |,|$)";
+    QTest::addRow("Depends on Qt Gui") << "Depends"
+                                       << "(^|, )libqt6gui6( |,|$)";
+    QTest::addRow("Depends on Qt Core") << "Depends"
+                                        << "(^|, )libqt6core6( |,|$)";
+    QTest::addRow("Section") << "Section"
+                             << "^games$";
 }
 
 void PackagingTest::debianPackageFields() {

@@ -70,7 +70,8 @@ void RollStatisticsTest::firstFacesAfterEqualReseedsAreUniform() {
     std::array<long, 6> counts{};
     for (int roll = 0; roll < 600'000; ++roll) {
         recording.drawn.clear();
-        korvella::DRoll(std::int16_t{1}, recording, [] { return 43200.0f; }, Ignore);
+        korvella::DRoll(
+            std::int16_t{1}, recording, [] { return 43200.0f; }, Ignore);
         ++counts[korvella::Face(recording.drawn.front()) - 1];
     }
     const double chi = ChiSquare(counts);
@@ -90,12 +91,13 @@ void RollStatisticsTest::countHasTheDiceMeanAndVariance() {
     double sum = 0;
     double sumOfSquares = 0;
     for (int roll = 0; roll < kRolls; ++roll) {
-        korvella::DRoll(std::int16_t{kDice}, source, [&] { return now += 0.01f; },
-                        [&](const std::string& text) {
-                            const double count = std::stod(text);
-                            sum += count;
-                            sumOfSquares += count * count;
-                        });
+        korvella::DRoll(
+            std::int16_t{kDice}, source, [&] { return now += 0.01f; },
+            [&](const std::string& text) {
+                const double count = std::stod(text);
+                sum += count;
+                sumOfSquares += count * count;
+            });
     }
     const double mean = sum / kRolls;
     const double variance = (sumOfSquares - kRolls * mean * mean) / (kRolls - 1);
@@ -115,7 +117,8 @@ void RollStatisticsTest::equalReadingsNeverRepeatARoll() {
     std::set<std::vector<double>> rolls;
     for (int roll = 0; roll < 1000; ++roll) {
         recording.drawn.clear();
-        korvella::DRoll(std::int16_t{20}, recording, [] { return 3600.0f; }, Ignore);
+        korvella::DRoll(
+            std::int16_t{20}, recording, [] { return 3600.0f; }, Ignore);
         rolls.insert(recording.drawn);
     }
     QCOMPARE(rolls.size(), 1000u);

@@ -48,16 +48,19 @@ struct PressRollIt {
     int clockReads = 0;
 
     bool operator()(const QString& traitText) {
-        return korvella::RollCommand(
-            [&] { return ++traitReads, traitText.toStdString(); },
-            [&](const std::int16_t& X) {
-                korvella::DRoll(X, source, [&] { return ++clockReads, 5.0f; }, box.Setter());
-            });
+        return korvella::RollCommand([&] { return ++traitReads, traitText.toStdString(); },
+                                     [&](const std::int16_t& X) {
+                                         korvella::DRoll(
+                                             X, source, [&] { return ++clockReads, 5.0f; },
+                                             box.Setter());
+                                     });
     }
 };
 
 // One fraction for each face, from the middle of its sixth.
-double FractionFor(int face) { return (face - 0.5) / 6.0; }
+double FractionFor(int face) {
+    return (face - 0.5) / 6.0;
+}
 
 }  // namespace
 
@@ -187,8 +190,8 @@ void RollTest::parseTraitRejects_data() {
     QTest::addRow("two minus signs") << QByteArray("--5");
     QTest::addRow("two plus signs") << QByteArray("++5");
     QTest::addRow("newline") << QByteArray("5\n");
-    QTest::addRow("no-break space") << QByteArray("\xc2\xa0" "5");
-    QTest::addRow("NUL inside") << QByteArray("5\0" "5", 3);
+    QTest::addRow("no-break space") << QByteArray("\xc2\xa0") + "5";
+    QTest::addRow("NUL inside") << QByteArray("5\0005", 3);
     QTest::addRow("arabic-indic digit") << QByteArray("\xd9\xa3");
     QTest::addRow("fullwidth digit") << QByteArray("\xef\xbc\x97");
     QTest::addRow("one above largest") << QByteArray("32768");
@@ -273,7 +276,8 @@ void RollTest::largestTraitOfSixes() {
     // 2 * 32767 does not fit 16 bits; the true count is shown.
     ScriptedSource source{.fractions = {FractionFor(6)}};
     ResultBox box;
-    korvella::DRoll(std::int16_t{32767}, source, [] { return 0.0f; }, box.Setter());
+    korvella::DRoll(
+        std::int16_t{32767}, source, [] { return 0.0f; }, box.Setter());
     QCOMPARE(source.draws, 32767);
     QCOMPARE(box.shown, std::vector<std::string>{"65534"});
 }

@@ -72,8 +72,8 @@ Form1::Form1(QWidget* parent)
       Text1(Place<QLineEdit>(this, "Text1", FromTwips(1320, 120, 1215, 285))),
       Text2(Place<QLineEdit>(this, "Text2", FromTwips(1320, 1200, 1215, 285))),
       Label2(Place<QLabel>(this, "Label2", FromTwips(360, 1200, 1215, 255), tr("Trait Value:"))),
-      Command1(Place<QPushButton>(this, "Command1", FromTwips(120, 1800, 2895, 375),
-                                  tr("Roll It"))) {
+      Command1(
+          Place<QPushButton>(this, "Command1", FromTwips(120, 1800, 2895, 375), tr("Roll It"))) {
     setWindowTitle(tr("Korvella"));
     const QRect frame = FromTwips(1935, 1650, 3150, 2400);
     move(frame.topLeft());

@@ -32,7 +32,7 @@ double Median(std::vector<double> values) {
 
 Start StartOnce(const char* program) {
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> x(xcb_connect(nullptr, nullptr),
-                                                                    xcb_disconnect);
+                                                                   xcb_disconnect);
     if (xcb_connection_has_error(x.get())) {
         std::fprintf(stderr, "startup_probe: cannot open the display\n");
         std::exit(1);

@@ -52,10 +52,14 @@ void Roll(benchmark::State& state, const QString& trait) {
     state.counters["rss_growth_KiB"] = after - before;
 }
 
-void BM_SoakClick100Dice(benchmark::State& state) { Roll(state, "100"); }
+void BM_SoakClick100Dice(benchmark::State& state) {
+    Roll(state, "100");
+}
 BENCHMARK(BM_SoakClick100Dice)->Iterations(100'000)->Unit(benchmark::kMicrosecond);
 
-void BM_Click32767Dice(benchmark::State& state) { Roll(state, "32767"); }
+void BM_Click32767Dice(benchmark::State& state) {
+    Roll(state, "32767");
+}
 BENCHMARK(BM_Click32767Dice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

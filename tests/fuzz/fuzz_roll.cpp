@@ -32,10 +32,17 @@ struct FuzzedSource {
         const double fraction =
             static_cast<double>(data.ConsumeIntegral<std::uint64_t>() >> 11) * 0x1.0p-53;
         switch (static_cast<int>(fraction * 6.0)) {
-            case 0: expected -= 1; break;
-            case 1: break;
-            case 5: expected += 2; break;
-            default: expected += 1; break;
+            case 0:
+                expected -= 1;
+                break;
+            case 1:
+                break;
+            case 5:
+                expected += 2;
+                break;
+            default:
+                expected += 1;
+                break;
         }
         return fraction;
     }
@@ -49,12 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzedSource source{.data = data};
     std::vector<std::string> shown;
 
-    const bool rolled = korvella::RollCommand(
-        [&] { return text; },
-        [&](const std::int16_t& X) {
-            korvella::DRoll(X, source, [] { return 1.0f; },
-                            [&](const std::string& result) { shown.push_back(result); });
-        });
+    const bool rolled =
+        korvella::RollCommand([&] { return text; },
+                              [&](const std::int16_t& X) {
+                                  korvella::DRoll(
+                                      X, source, [] { return 1.0f; },
+                                      [&](const std::string& result) { shown.push_back(result); });
+                              });
 
     const std::optional<std::int16_t> trait = korvella::ParseTrait(text);
     Check(rolled == trait.has_value());
