@@ -119,21 +119,16 @@ void PackagingTest::debianPackageFields_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pattern");
 
-    QTest::addRow("Package") << "Package"
-                             << "^korvella$";
-    QTest::addRow("Version") << "Version"
-                             << "^" + QRegularExpression::escape(kVersion) + "$";
-    QTest::addRow("Maintainer") << "Maintainer"
-                                << "^.+ <[^@ ]+@[^@ ]+>$";
+    // clang-format off
+    QTest::addRow("Package") << "Package" << "^korvella$";
+    QTest::addRow("Version") << "Version" << "^" + QRegularExpression::escape(kVersion) + "$";
+    QTest::addRow("Maintainer") << "Maintainer" << "^.+ <[^@ ]+@[^@ ]+>$";
     // dpkg-shlibdeps finds these from what the executable links.
-    QTest::addRow("Depends on Qt Widgets") << "Depends"
-                                           << "(^|, )libqt6widgets6( |,|$)";
-    QTest::addRow("Depends on Qt Gui") << "Depends"
-                                       << "(^|, )libqt6gui6( |,|$)";
-    QTest::addRow("Depends on Qt Core") << "Depends"
-                                        << "(^|, )libqt6core6( |,|$)";
-    QTest::addRow("Section") << "Section"
-                             << "^games$";
+    QTest::addRow("Depends on Qt Widgets") << "Depends" << "(^|, )libqt6widgets6( |,|$)";
+    QTest::addRow("Depends on Qt Gui") << "Depends" << "(^|, )libqt6gui6( |,|$)";
+    QTest::addRow("Depends on Qt Core") << "Depends" << "(^|, )libqt6core6( |,|$)";
+    QTest::addRow("Section") << "Section" << "^games$";
+    // clang-format on
 }
 
 void PackagingTest::debianPackageFields() {

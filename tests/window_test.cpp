@@ -322,20 +322,15 @@ void WindowTest::badTraitLeavesResult_data() {
     QTest::addColumn<QString>("earlier");
     QTest::addColumn<QString>("trait");
 
-    QTest::addRow("empty, nothing rolled yet") << ""
-                                               << "";
-    QTest::addRow("empty") << "0"
-                           << "";
-    QTest::addRow("blank") << "0"
-                           << "   ";
-    QTest::addRow("letters") << "0"
-                             << "abc";
-    QTest::addRow("fraction") << "0"
-                              << "1.5";
-    QTest::addRow("above largest") << "0"
-                                   << "40000";
-    QTest::addRow("below smallest") << "0"
-                                    << "-40000";
+    // clang-format off
+    QTest::addRow("empty, nothing rolled yet") << "" << "";
+    QTest::addRow("empty") << "0" << "";
+    QTest::addRow("blank") << "0" << "   ";
+    QTest::addRow("letters") << "0" << "abc";
+    QTest::addRow("fraction") << "0" << "1.5";
+    QTest::addRow("above largest") << "0" << "40000";
+    QTest::addRow("below smallest") << "0" << "-40000";
+    // clang-format on
 }
 
 void WindowTest::badTraitLeavesResult() {
@@ -420,12 +415,11 @@ void WindowTest::accessibleNamesAndStates_data() {
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<bool>("readOnly");
 
-    QTest::addRow("result box") << "Text1"
-                                << "Successes:" << true;
-    QTest::addRow("trait box") << "Text2"
-                               << "Trait Value:" << false;
-    QTest::addRow("button") << "Command1"
-                            << "Roll It" << false;
+    // clang-format off
+    QTest::addRow("result box") << "Text1" << "Successes:" << true;
+    QTest::addRow("trait box") << "Text2" << "Trait Value:" << false;
+    QTest::addRow("button") << "Command1" << "Roll It" << false;
+    // clang-format on
 }
 
 void WindowTest::accessibleNamesAndStates() {
