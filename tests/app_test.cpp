@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include "run_to_end.h"
+
 // Starts the real KORVELLA and handles it through the X server and the window manager, as a
 // desktop would: what the window asks of the window manager, and how it ends.
 class AppTest : public QObject {
@@ -16,29 +18,21 @@ private slots:
     void closingEndsTheProgram();
 
 private:
-    static QString run(const QString& program, const QStringList& arguments);
-
     QProcess korvella;
     QString window;  // the X window id of Form1
 };
-
-QString AppTest::run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardError();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 void AppTest::init() {
     korvella.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
     QVERIFY(korvella.waitForStarted());
     // --sync waits until the window is mapped.
-    window = run("xdotool", {"search", "--sync", "--onlyvisible", "--pid",
-                             QString::number(korvella.processId()), "--name", "^Korvella$"});
-    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window");
+    const std::optional<QString> found =
+        RunToEnd("xdotool",
+                 {"search", "--sync", "--onlyvisible", "--pid",
+                  QString::number(korvella.processId()), "--name", "^Korvella$"},
+                 20000);
+    QVERIFY2(found && !found->trimmed().isEmpty(), "KORVELLA showed no window");
+    window = found->trimmed();
 }
 
 void AppTest::cleanup() {
@@ -49,8 +43,10 @@ void AppTest::cleanup() {
 }
 
 void AppTest::asksForAFixedWindowWithItsCaption() {
-    const QString properties =
-        run("xprop", {"-id", window, "_NET_WM_NAME", "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"});
+    const std::optional<QString> output =
+        RunToEnd("xprop", {"-id", window, "_NET_WM_NAME", "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"});
+    QVERIFY(output);
+    const QString& properties = *output;
     // The caption alone, with no application name appended.
     QVERIFY2(properties.contains("_NET_WM_NAME(UTF8_STRING) = \"Korvella\""),
              qPrintable(properties));
@@ -84,9 +80,7 @@ void AppTest::closingEndsTheProgram() {
     QFETCH(QStringList, arguments);
 
     arguments.replaceInStrings("%1", window);
-    QProcess close;
-    close.start(program, arguments);
-    QVERIFY(close.waitForFinished());
+    QVERIFY(RunToEnd(program, arguments));
     QVERIFY(korvella.waitForFinished(10000));
     QCOMPARE(korvella.exitStatus(), QProcess::NormalExit);
     QCOMPARE(korvella.exitCode(), 0);

@@ -1,8 +1,9 @@
 #include <QtTest>
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include "run_to_end.h"
 
 namespace {
 
@@ -15,19 +16,6 @@ const QString kDesktopEntry = "share/applications/" + kAppId + ".desktop";
 const QString kIcon = "share/icons/hicolor/scalable/apps/" + kAppId + ".svg";
 const QString kMetainfo = "share/metainfo/" + kAppId + ".metainfo.xml";
 const QStringList kInstalled{kBinary, kDesktopEntry, kIcon, kMetainfo};
-
-// Runs a program to its end; fails the test when it does not exit with 0.
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(' ') << "failed:" << process.readAll();
-        return QStringLiteral("<failed>");
-    }
-    return QString::fromUtf8(process.readAll());
-}
 
 // Every file below a folder, by its path relative to it.
 QStringList FilesBelow(const QString& folder) {
@@ -73,10 +61,9 @@ private:
 
 void PackagingTest::initTestCase() {
     QVERIFY(stage.isValid() && packages.isValid());
-    QVERIFY(Run(KORVELLA_CMAKE, {"--install", KORVELLA_BUILD_DIR, "--prefix", stage.path()}) !=
-            "<failed>");
-    QVERIFY(Run(KORVELLA_CPACK, {"--config", KORVELLA_BUILD_DIR "/CPackConfig.cmake", "-B",
-                                 packages.path()}) != "<failed>");
+    QVERIFY(RunToEnd(KORVELLA_CMAKE, {"--install", KORVELLA_BUILD_DIR, "--prefix", stage.path()}));
+    QVERIFY(RunToEnd(KORVELLA_CPACK,
+                     {"--config", KORVELLA_BUILD_DIR "/CPackConfig.cmake", "-B", packages.path()}));
     const QStringList debs = QDir(packages.path()).entryList({"*.deb"}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     deb = packages.filePath(debs.front());
@@ -95,7 +82,7 @@ void PackagingTest::validators_data() {
 void PackagingTest::validators() {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    QVERIFY(Run(program, arguments) != "<failed>");
+    QVERIFY(RunToEnd(program, arguments));
 }
 
 void PackagingTest::installsExactlyTheProgramAndItsDesktopFiles() {
@@ -134,13 +121,15 @@ void PackagingTest::debianPackageFields_data() {
 void PackagingTest::debianPackageFields() {
     QFETCH(QString, field);
     QFETCH(QString, pattern);
-    const QString value = Run("dpkg-deb", {"-f", deb, field}).trimmed();
+    const std::optional<QString> output = RunToEnd("dpkg-deb", {"-f", deb, field});
+    QVERIFY(output);
+    const QString value = output->trimmed();
     QVERIFY2(QRegularExpression(pattern).match(value).hasMatch(), qPrintable(value));
 }
 
 void PackagingTest::debianPackageHoldsTheInstall() {
     QTemporaryDir unpacked;
-    QVERIFY(Run("dpkg-deb", {"-x", deb, unpacked.path()}) != "<failed>");
+    QVERIFY(RunToEnd("dpkg-deb", {"-x", deb, unpacked.path()}));
     QCOMPARE(FilesBelow(unpacked.filePath("usr")), kInstalled);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "random_source.h"
+#include "recording_source.h"
 #include "roll.h"
 
 using korvella::RandomSource;
@@ -31,14 +32,6 @@ double ChiSquare(const std::array<long, 6>& counts) {
 
 // The chi-square distribution with 5 degrees of freedom exceeds this with p = 1e-6.
 constexpr double kChiSquare5AtOneInAMillion = 35.89;
-
-// Hands the roll the real generator and keeps what it drew.
-struct Recording {
-    RandomSource source;
-    std::vector<double> drawn{};
-    void Reseed(float seed) { source.Reseed(seed); }
-    double NextFraction() { return drawn.emplace_back(source.NextFraction()); }
-};
 
 void Ignore(const std::string&) {}
 
@@ -66,7 +59,7 @@ void RollStatisticsTest::facesAreUniform() {
 
 void RollStatisticsTest::firstFacesAfterEqualReseedsAreUniform() {
     // The first die after a reseed shows how well the reseed mixes: one reading, 600,000 rolls.
-    Recording recording{.source = RandomSource({1, 2, 3, 4})};
+    RecordingSource recording{.source = RandomSource({1, 2, 3, 4})};
     std::array<long, 6> counts{};
     for (int roll = 0; roll < 600'000; ++roll) {
         recording.drawn.clear();
@@ -113,7 +106,7 @@ void RollStatisticsTest::countHasTheDiceMeanAndVariance() {
 
 void RollStatisticsTest::equalReadingsNeverRepeatARoll() {
     // Twenty dice leave 2^1060 possible sequences: any repeat among a thousand is a fault.
-    Recording recording{.source = RandomSource({7, 7, 7, 7})};
+    RecordingSource recording{.source = RandomSource({7, 7, 7, 7})};
     std::set<std::vector<double>> rolls;
     for (int roll = 0; roll < 1000; ++roll) {
         recording.drawn.clear();

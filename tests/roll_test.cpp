@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "random_source.h"
+#include "recording_source.h"
 #include "roll.h"
 
 using korvella::RandomSource;
@@ -295,13 +296,7 @@ void RollTest::rollsInARowEachReseedFirst() {
 }
 
 void RollTest::equalClockReadingsGiveNewRolls() {
-    // Records what the real generator hands a roll.
-    struct Recording {
-        RandomSource source{{9, 8, 7, 6}};
-        std::vector<double> drawn;
-        void Reseed(float seed) { source.Reseed(seed); }
-        double NextFraction() { return drawn.emplace_back(source.NextFraction()); }
-    } recording;
+    RecordingSource recording{.source = RandomSource({9, 8, 7, 6})};
     const auto sameReading = [] { return 43200.0f; };
     const auto ignore = [](const std::string&) {};
 

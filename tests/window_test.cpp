@@ -59,6 +59,7 @@ private slots:
 private:
     void typeTrait(const QString& text);
     void pasteTrait(const QString& text);
+    void verifyCountFor(int dice);
     void verifyShownFor(const QString& trait, const QString& before);
     void pressRollIt() { QTest::mouseClick(Command1, Qt::LeftButton); }
 
@@ -102,17 +103,22 @@ void WindowTest::pasteTrait(const QString& text) {
     QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
 }
 
+// The result box shows a roll of `dice` dice: plain decimal text in -dice..2*dice.
+void WindowTest::verifyCountFor(int dice) {
+    bool isNumber = false;
+    const int shown = Text1->text().toInt(&isNumber);
+    QVERIFY2(isNumber && -dice <= shown && shown <= 2 * dice, qPrintable(Text1->text()));
+    QCOMPARE(Text1->text(), QString::number(shown));  // no sign, blank or leading zero
+}
+
 // After a press of "Roll It": what the roll core says the trait text must give.
 void WindowTest::verifyShownFor(const QString& trait, const QString& before) {
     const std::optional<std::int16_t> dice = korvella::ParseTrait(trait.toStdString());
-    if (!dice) {
+    if (dice) {
+        verifyCountFor(std::max(int{*dice}, 0));
+    } else {
         QCOMPARE(Text1->text(), before);
-        return;
     }
-    const int most = std::max(int{*dice}, 0);
-    bool isNumber = false;
-    const int shown = Text1->text().toInt(&isNumber);
-    QVERIFY2(isNumber && -most <= shown && shown <= 2 * most, qPrintable(Text1->text()));
 }
 
 void WindowTest::startsEmptyWithItsTexts() {
@@ -288,19 +294,21 @@ void WindowTest::enterAndEscapePressNothing() {
 
 void WindowTest::rollShowsCountInRange_data() {
     QTest::addColumn<QString>("trait");
+    QTest::addColumn<int>("dice");
     QTest::addColumn<bool>("bySpace");
 
-    QTest::addRow("one die, mouse") << "1" << false;
-    QTest::addRow("seven dice, mouse") << "7" << false;
-    QTest::addRow("seven dice, space") << "7" << true;
-    QTest::addRow("largest trait, mouse") << "32767" << false;
-    QTest::addRow("zero, mouse") << "0" << false;
-    QTest::addRow("negative, space") << "-5" << true;
-    QTest::addRow("blanks and sign") << " +3 " << false;
+    QTest::addRow("one die, mouse") << "1" << 1 << false;
+    QTest::addRow("seven dice, mouse") << "7" << 7 << false;
+    QTest::addRow("seven dice, space") << "7" << 7 << true;
+    QTest::addRow("largest trait, mouse") << "32767" << 32767 << false;
+    QTest::addRow("zero, mouse") << "0" << 0 << false;
+    QTest::addRow("negative, space") << "-5" << 0 << true;
+    QTest::addRow("blanks and sign") << " +3 " << 3 << false;
 }
 
 void WindowTest::rollShowsCountInRange() {
     QFETCH(QString, trait);
+    QFETCH(int, dice);
     QFETCH(bool, bySpace);
 
     typeTrait(trait);
@@ -310,12 +318,7 @@ void WindowTest::rollShowsCountInRange() {
     } else {
         pressRollIt();
     }
-    const int dice = std::max(trait.trimmed().toInt(), 0);
-    bool isNumber = false;
-    const int shown = Text1->text().toInt(&isNumber);
-    QVERIFY2(isNumber, qPrintable(Text1->text()));
-    QVERIFY2(-dice <= shown && shown <= 2 * dice, qPrintable(Text1->text()));
-    QCOMPARE(Text1->text(), QString::number(shown));  // plain decimal, no padding
+    verifyCountFor(dice);
 }
 
 void WindowTest::badTraitLeavesResult_data() {
@@ -390,11 +393,11 @@ void WindowTest::hostileTraitTexts() {
 void WindowTest::traitEditedBetweenRolls() {
     typeTrait("12");
     pressRollIt();
-    verifyShownFor("12", "");
+    verifyCountFor(12);
 
     QTest::keyClick(Text2, Qt::Key_Backspace);
     pressRollIt();
-    verifyShownFor("1", "");
+    verifyCountFor(1);
 
     const QString shown = Text1->text();
     QTest::keyClicks(Text2, "x");
