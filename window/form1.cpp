@@ -4,13 +4,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QToolTip>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "clock.h"
@@ -63,6 +72,32 @@ void FitLabelsBeforeBuddies(std::initializer_list<QLabel*> labels) {
     }
 }
 
+// Qt's X11 plugin offers the resize function and resize handles in the Motif hints even for a
+// window whose least and largest sizes are one, and IceWM then offers an enabled "Size". Ask
+// for a border, a title and a window menu, and for moving and closing only.
+void AskForAFixedFrame(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    constexpr std::string_view kName = "_MOTIF_WM_HINTS";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, 0, kName.size(), kName.data()), nullptr),
+        &std::free);
+    if (!atom) {
+        return;
+    }
+    enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
+    enum : std::uint32_t { kMove = 4, kClose = 32 };
+    enum : std::uint32_t { kBorder = 2, kTitle = 8, kMenu = 16 };
+    const std::array<std::uint32_t, 5> hints{kFunctions | kDecorations, kMove | kClose,
+                                             kBorder | kTitle | kMenu, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window->winId(), atom->atom, atom->atom,
+                        32, hints.size(), hints.data());
+}
+
 }  // namespace
 
 Form1::Form1(QWidget* parent)
@@ -94,6 +129,64 @@ Form1::Form1(QWidget* parent)
     Command1->setAutoDefault(false);
     Command1->setDefault(false);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Before the window is mapped, so the window manager reads these hints when it frames it.
+    AskForAFixedFrame(this);
+    KeepFrameOnScreen();
+    place_ = geometry().topLeft();
+}
+
+// The first paint comes once the window manager has framed and mapped the window, so the
+// frame's size is known from then on.
+void Form1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!framed_) {
+        framed_ = true;
+        KeepFrameOnScreen();
+    }
+}
+
+void Form1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (size() == minimumSize()) {
+        place_ = geometry().topLeft();
+    }
+}
+
+// Keeps the layout's place where the whole frame fits on the available screen; otherwise moves
+// it just enough that it does, its title bar first where the screen is smaller than the frame.
+void Form1::KeepFrameOnScreen() {
+    const QRect room = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const auto fit = [](int start, int length, int roomStart, int roomLength) {
+        return std::max(roomStart, std::min(start, roomStart + roomLength - length));
+    };
+    const QPoint fitted(fit(frame.x(), frame.width(), room.x(), room.width()),
+                        fit(frame.y(), frame.height(), room.y(), room.height()));
+    if (fitted != frame.topLeft()) {
+        move(fitted);
+    }
+}
+
+// Window managers and other programs can still maximize the window, make it full screen or
+// resize it; it returns to its own size at once.
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size() != minimumSize()) {
+        // Back where it was, too: full screen moved it to the corner.
+        setGeometry(QRect(place_, minimumSize()));
+    }
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kSized)) {
+        setWindowState(windowState() & ~kSized);
+    }
 }
 
 void Form1::DRoll(const qint16& X) {

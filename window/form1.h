@@ -19,8 +19,16 @@ public:
     // Rolls X dice and shows the net successes in the result box.
     void DRoll(const qint16& X);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void Command1_Click();
+    void KeepFrameOnScreen();
 
     // In the order of creation, which is also the tab order.
     QLabel* const Label1;
@@ -30,4 +38,7 @@ private:
     QPushButton* const Command1;
 
     korvella::RandomSource source_;
+    // Until the window manager has framed the window, its frame's size is not known.
+    bool framed_ = false;
+    QPoint place_;  // the client area's place while the window has its own size
 };
