@@ -15,7 +15,16 @@ const QString kBinary = "bin/KORVELLA";
 const QString kDesktopEntry = "share/applications/" + kAppId + ".desktop";
 const QString kIcon = "share/icons/hicolor/scalable/apps/" + kAppId + ".svg";
 const QString kMetainfo = "share/metainfo/" + kAppId + ".metainfo.xml";
-const QStringList kInstalled{kBinary, kDesktopEntry, kIcon, kMetainfo};
+
+QStringList Installed() {
+    QStringList files{kBinary, kDesktopEntry, kIcon, kMetainfo};
+    for (const QString& size : QString(KORVELLA_ICON_SIZES).split(' ')) {
+        files << "share/icons/hicolor/" + size + 'x' + size + "/apps/" + kAppId + ".png";
+    }
+    files.sort();
+    return files;
+}
+const QStringList kInstalled = Installed();
 
 // Every file below a folder, by its path relative to it.
 QStringList FilesBelow(const QString& folder) {
@@ -94,6 +103,8 @@ void PackagingTest::desktopEntryNamesWhatIsInstalled() {
     QVERIFY(entry.contains("\nExec=KORVELLA\n"));
     QVERIFY(entry.contains("\nIcon=" + kAppId + "\n"));
     QVERIFY(entry.contains("\nName=KORVELLA\n"));
+    // What X11 docks match against the window's WM_CLASS; app_test reads that.
+    QVERIFY(entry.contains("\nStartupWMClass=KORVELLA\n"));
 
     const QString metainfo = ReadText(stage.filePath(kMetainfo));
     QVERIFY(metainfo.contains("<id>" + kAppId + "</id>"));
@@ -115,6 +126,8 @@ void PackagingTest::debianPackageFields_data() {
     QTest::addRow("Depends on Qt Gui") << "Depends" << "(^|, )libqt6gui6( |,|$)";
     QTest::addRow("Depends on Qt Core") << "Depends" << "(^|, )libqt6core6( |,|$)";
     QTest::addRow("Section") << "Section" << "^games$";
+    // No library links the Wayland platform plugin.
+    QTest::addRow("Recommends the Wayland plugin") << "Recommends" << "(^|, )qt6-wayland( |,|$)";
     // clang-format on
 }
 
