@@ -2,12 +2,13 @@
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 
-# What building needs, and what the tests need on top: a display server, a window manager and
-# the X tools that handle the program's window as a desktop would; the validators of the
+# What building needs (rsvg-convert draws the icon's sizes), and what the tests need on top: a
+# display server, window managers and the X tools that handle the program's window as a
+# desktop would; Weston and Qt's Wayland plugin for the Wayland session; the validators of the
 # desktop files; what CPack needs to make the .deb and find its dependencies; and clang with
 # its runtime for the fuzz targets.
-build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
-test_packages=(xvfb openbox x11-utils xdotool wmctrl fonts-dejavu-core
+build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev librsvg2-bin)
+test_packages=(xvfb openbox icewm x11-utils xdotool wmctrl fonts-dejavu-core weston qt6-wayland
     desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }

@@ -1,8 +1,34 @@
 #include <QtTest>
 
+#include <QImage>
 #include <QProcess>
 
 #include "run_to_end.h"
+
+namespace {
+
+// The window's size in the layout, and its place, in device-independent pixels.
+constexpr QSize kSize(210, 160);
+constexpr QPoint kPlace(129, 110);
+
+qreal Scale() {
+    return qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+}
+
+// Whole numbers that xprop prints for a property of the window, or the root window.
+QList<qlonglong> Cardinals(const QString& window, const QString& property) {
+    const std::optional<QString> output =
+        RunToEnd("xprop", {window.isEmpty() ? "-root" : "-id", window, "-notype", "32c", property});
+    QList<qlonglong> numbers;
+    if (output && output->contains('=')) {
+        for (const QString& number : output->section('=', 1).split(',', Qt::SkipEmptyParts)) {
+            numbers << number.trimmed().toLongLong();
+        }
+    }
+    return numbers;
+}
+
+}  // namespace
 
 // Starts the real KORVELLA and handles it through the X server and the window manager, as a
 // desktop would: what the window asks of the window manager, and how it ends.
@@ -14,23 +40,41 @@ private slots:
     void cleanup();
 
     void asksForAFixedWindowWithItsCaption();
+    void showsItsOwnIcon();
+    void matchesItsMenuEntry();
+    void keepsItsSize_data();
+    void keepsItsSize();
+    void placesItsWholeFrameOnTheScreen();
+    void prefersX11OverWayland();
+    void runsOnWaylandAlone();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
 
 private:
+    QRect clientArea() const;
+    QRect frame() const;
+    QString windowState() const;
+
     QProcess korvella;
     QString window;  // the X window id of Form1
 };
 
 void AppTest::init() {
+    // Whichever platform the program itself chooses.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    korvella.setProcessEnvironment(environment);
     korvella.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
     QVERIFY(korvella.waitForStarted());
-    // --sync waits until the window is mapped.
-    const std::optional<QString> found =
-        RunToEnd("xdotool",
-                 {"search", "--sync", "--onlyvisible", "--pid",
-                  QString::number(korvella.processId()), "--name", "^Korvella$"},
-                 20000);
+    // --sync waits until the window is mapped. xdotool stops at an X error when a window it
+    // looks at goes away meanwhile, so it gets another try or two.
+    std::optional<QString> found;
+    for (int tries = 0; tries < 3 && !found; ++tries) {
+        found = RunToEnd("xdotool",
+                         {"search", "--sync", "--onlyvisible", "--pid",
+                          QString::number(korvella.processId()), "--name", "^Korvella$"},
+                         20000);
+    }
     QVERIFY2(found && !found->trimmed().isEmpty(), "KORVELLA showed no window");
     window = found->trimmed();
 }
@@ -50,19 +94,206 @@ void AppTest::asksForAFixedWindowWithItsCaption() {
     // The caption alone, with no application name appended.
     QVERIFY2(properties.contains("_NET_WM_NAME(UTF8_STRING) = \"Korvella\""),
              qPrintable(properties));
-    QVERIFY2(properties.contains("minimum size: 210 by 160") &&
-                 properties.contains("maximum size: 210 by 160"),
+    const QSize size = kSize * Scale();
+    const QString fixed = QString("size: %1 by %2").arg(size.width()).arg(size.height());
+    QVERIFY2(properties.contains("minimum " + fixed) && properties.contains("maximum " + fixed),
              qPrintable(properties));
 
-    // Motif hints: flags, functions, decorations. Minimize (8) and maximize (16) must be
-    // absent from the functions, close (32) present.
+    // Motif hints: flags, functions, decorations. Resize (2), minimize (8) and maximize (16)
+    // must be absent from the functions, move (4) and close (32) present; no resize handles
+    // (4), minimize (32) or maximize (64) boxes among the decorations, a title (8).
     static const QRegularExpression motif(
-        R"(_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+))");
+        R"(_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+))");
     const QRegularExpressionMatch hints = motif.match(properties);
     QVERIFY2(hints.hasMatch(), qPrintable(properties));
+    const uint flags = hints.captured(1).toUInt(nullptr, 16);
     const uint functions = hints.captured(2).toUInt(nullptr, 16);
-    QCOMPARE(functions & (8 | 16), 0u);
-    QCOMPARE(functions & 32, 32u);
+    const uint decorations = hints.captured(3).toUInt(nullptr, 16);
+    QCOMPARE(flags & (1 | 2), 1u | 2u);
+    QCOMPARE(functions & (1 | 2 | 8 | 16), 0u);
+    QCOMPARE(functions & (4 | 32), 4u | 32u);
+    QCOMPARE(decorations & (1 | 4 | 32 | 64), 0u);
+    QCOMPARE(decorations & 8, 8u);
+}
+
+// _NET_WM_ICON holds each picture as its width, its height and its pixels, ARGB, one number a
+// pixel: they must be the program's icon as drawn for the hicolor theme, size for size.
+void AppTest::showsItsOwnIcon() {
+    const QList<qlonglong> icon = Cardinals(window, "_NET_WM_ICON");
+    QStringList sizes;
+    for (qsizetype at = 0; at + 2 <= icon.size();) {
+        const int width = int(icon[at]);
+        const int height = int(icon[at + 1]);
+        at += 2;
+        QVERIFY(width > 0 && at + width * height <= icon.size());
+        sizes << QString::number(width);
+        const QString file =
+            QString(KORVELLA_ICON_DIR "/%1x%2/apps/" KORVELLA_APP_ID ".png").arg(width).arg(height);
+        const QImage drawn = QImage(file).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(drawn.size() == QSize(width, height), qPrintable(file));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x, ++at) {
+                // Qt premultiplies on the way; rounding may change a channel by one or two.
+                const QRgb shown = qPremultiply(QRgb(icon[at]));
+                const QRgb expected = qPremultiply(drawn.pixel(x, y));
+                const int off = std::max({std::abs(qRed(shown) - qRed(expected)),
+                                          std::abs(qGreen(shown) - qGreen(expected)),
+                                          std::abs(qBlue(shown) - qBlue(expected)),
+                                          std::abs(qAlpha(shown) - qAlpha(expected))});
+                QVERIFY2(off <= 2, qPrintable(QString("%1 at %2,%3").arg(file).arg(x).arg(y)));
+            }
+        }
+    }
+    QCOMPARE(sizes.join(' '), QString(KORVELLA_ICON_SIZES));
+}
+
+// X11 docks tie a window to its menu entry by WM_CLASS and the entry's StartupWMClass.
+void AppTest::matchesItsMenuEntry() {
+    const std::optional<QString> output = RunToEnd("xprop", {"-id", window, "WM_CLASS"});
+    QVERIFY(output);
+    static const QRegularExpression wmClass(R"re(= "([^"]*)", "([^"]*)")re");
+    const QRegularExpressionMatch names = wmClass.match(*output);
+    QVERIFY2(names.hasMatch(), qPrintable(*output));
+
+    QFile entry(KORVELLA_DESKTOP_ENTRY);
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression startupWMClass("^StartupWMClass=(.*)$",
+                                                   QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch matched =
+        startupWMClass.match(QString::fromUtf8(entry.readAll()));
+    QVERIFY(matched.hasMatch());
+    QCOMPARE(names.captured(2), matched.captured(1));
+}
+
+void AppTest::keepsItsSize_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+
+    // clang-format off
+    QTest::addRow("resized by another program")
+        << "xdotool" << QStringList{"windowsize", "%1", "400", "300"};
+    QTest::addRow("full screen")
+        << "wmctrl" << QStringList{"-i", "-r", "%1", "-b", "add,fullscreen"};
+    QTest::addRow("maximized")
+        << "wmctrl" << QStringList{"-i", "-r", "%1", "-b", "add,maximized_vert,maximized_horz"};
+    // clang-format on
+}
+
+void AppTest::keepsItsSize() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+
+    const QRect before = clientArea();
+    arguments.replaceInStrings("%1", window);
+    QVERIFY(RunToEnd(program, arguments));
+    // The window manager handles requests in turn: once it has put the window above the
+    // others, it has handled the one before.
+    QVERIFY(RunToEnd("wmctrl", {"-i", "-r", window, "-b", "add,above"}));
+    QTRY_VERIFY2(windowState().contains("_NET_WM_STATE_ABOVE"), qPrintable(windowState()));
+
+    QTRY_COMPARE(clientArea().size(), kSize * Scale());
+    QTRY_COMPARE(clientArea(), before);
+    const QString state = windowState();
+    QVERIFY2(!state.contains("FULLSCREEN") && !state.contains("MAXIMIZED"), qPrintable(state));
+}
+
+// Where the layout's place leaves the whole frame on the available screen, there it is;
+// otherwise the frame has moved just enough, along each side, to be all on the screen.
+void AppTest::placesItsWholeFrameOnTheScreen() {
+    const QList<qlonglong> workarea = Cardinals("", "_NET_WORKAREA");
+    QVERIFY(workarea.size() >= 4);
+    const QRect room{int(workarea[0]), int(workarea[1]), int(workarea[2]), int(workarea[3])};
+    const QRect shown = frame();
+    QVERIFY2(room.contains(shown), qPrintable(QString("%1,%2 %3x%4 on %5x%6")
+                                                  .arg(shown.x())
+                                                  .arg(shown.y())
+                                                  .arg(shown.width())
+                                                  .arg(shown.height())
+                                                  .arg(room.width())
+                                                  .arg(room.height())));
+    // A device pixel's rounding for each frame edge at scale factors above one.
+    const int slack = int(Scale()) - 1;
+    const QPoint layout = kPlace * Scale();
+    const auto verifyPlaced = [slack](int placed, int wanted, int length, int roomEnd) {
+        if (wanted + length <= roomEnd) {
+            QCOMPARE(placed, wanted);
+        } else {
+            QVERIFY2(placed + length >= roomEnd - slack, qPrintable(QString::number(placed)));
+        }
+    };
+    verifyPlaced(shown.x(), layout.x(), shown.width(), room.x() + room.width());
+    verifyPlaced(shown.y(), layout.y(), shown.height(), room.y() + room.height());
+}
+
+// Where there are both, the window manager of X11 (XWayland on a desktop) keeps the frame
+// without minimize and maximize boxes; Qt's own title bar on Wayland would offer them.
+void AppTest::prefersX11OverWayland() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        QSKIP("No Wayland compositor here; tests/session.sh weston provides one");
+    }
+    // init() found the window on the X server.
+    QVERIFY(!window.isEmpty());
+}
+
+// Without an X server the program runs on Wayland, and its window names the desktop entry
+// as its app id.
+void AppTest::runsOnWaylandAlone() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        QSKIP("No Wayland compositor here; tests/session.sh weston provides one");
+    }
+    QProcess protocol;  // what clients ask of the compositor
+    protocol.start("weston-debug", {"proto"});
+    QVERIFY(protocol.waitForStarted());
+    QProcess alone;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    alone.setProcessEnvironment(environment);
+    alone.start(KORVELLA_EXECUTABLE, {});
+    QVERIFY(alone.waitForStarted());
+
+    QString asked;
+    QTRY_VERIFY2((asked += QString::fromUtf8(protocol.readAllStandardOutput()))
+                     .contains(R"(set_app_id(")" KORVELLA_APP_ID R"("))"),
+                 qPrintable(asked.right(2000)));
+    QVERIFY(asked.contains(R"(set_title("Korvella"))"));
+    const QSize size = kSize * Scale();
+    const QString fixed = QString("(%1, %2)").arg(size.width()).arg(size.height());
+    QVERIFY(asked.contains("set_min_size" + fixed) && asked.contains("set_max_size" + fixed));
+    QCOMPARE(alone.state(), QProcess::Running);
+    alone.kill();
+    alone.waitForFinished();
+    protocol.kill();
+    protocol.waitForFinished();
+}
+
+// The client area on the screen, in device pixels.
+QRect AppTest::clientArea() const {
+    const std::optional<QString> output = RunToEnd("xwininfo", {"-id", window});
+    if (!output) {
+        return {};
+    }
+    const auto value = [&output](const QString& name) {
+        const QRegularExpression line("^\\s*" + QRegularExpression::escape(name) + ":\\s*(-?\\d+)",
+                                      QRegularExpression::MultilineOption);
+        return line.match(*output).captured(1).toInt();
+    };
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+            value("Height")};
+}
+
+// The client area with the window manager's frame around it.
+QRect AppTest::frame() const {
+    const QList<qlonglong> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
+    if (extents.size() != 4) {
+        return clientArea();
+    }
+    return clientArea().adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]),
+                                 int(extents[3]));
+}
+
+QString AppTest::windowState() const {
+    return RunToEnd("xprop", {"-id", window, "_NET_WM_STATE"}).value_or(QString());
 }
 
 void AppTest::closingEndsTheProgram_data() {

@@ -80,7 +80,14 @@ void WindowTest::init() {
     Command1 = form->findChild<QPushButton*>("Command1");
     QVERIFY(Label1 && Text1 && Text2 && Label2 && Command1);
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    if (QGuiApplication::platformName() == "wayland") {
+        // Qt 6.4 cannot ask a Wayland compositor to activate a window, so qWaitForWindowActive
+        // only waits for it to show; the compositor activates it itself.
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->isActiveWindow());
+    } else {
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
 }
 
 void WindowTest::cleanup() {
@@ -380,6 +387,10 @@ void WindowTest::hostileTraitTexts_data() {
 
 void WindowTest::hostileTraitTexts() {
     QFETCH(QString, text);
+    if (QGuiApplication::platformName() == "wayland" &&
+        QTest::currentDataTag() == QString("unpaired surrogate")) {
+        QSKIP("The Wayland clipboard carries UTF-8, which has no lone surrogates");
+    }
 
     typeTrait("0");
     pressRollIt();
