@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolTip>
+#include <QWindow>
 
 #include <memory>
 
@@ -35,6 +37,7 @@ private slots:
     void geometry();
     void labelsReadableUnderTheBoxes();
     void fixedFrame();
+    void ownTitleBarNeitherMaximizesNorMinimizes();
     void tabCycle();
 
     void resultBoxIgnoresEditing_data();
@@ -187,6 +190,30 @@ void WindowTest::fixedFrame() {
 
     const QSize size = form->size();
     form->resize(size * 2);
+    QCOMPARE(form->size(), size);
+}
+
+// On Wayland Qt draws the title bar itself, minimize and maximize boxes included; their clicks
+// set the window's state, as here.
+void WindowTest::ownTitleBarNeitherMaximizesNorMinimizes() {
+    if (QGuiApplication::platformName() != "wayland") {
+        QSKIP("The window manager draws the title bar here; app_test asks it to maximize");
+    }
+    QWindow* window = form->windowHandle();
+    const QSize size = form->size();
+    QSignalSpy states(window, &QWindow::windowStateChanged);
+    window->setWindowState(Qt::WindowMaximized);
+    // Maximized first, by the compositor's word, then back.
+    QTRY_VERIFY(states.count() >= 2 && window->windowState() == Qt::WindowNoState);
+    QCOMPARE(form->size(), size);
+
+    // Minimized, the window shows again at once: mapped afresh, and active.
+    QSignalSpy shown(window, &QWindow::visibleChanged);
+    window->setWindowState(Qt::WindowMinimized);
+    QTRY_COMPARE(shown.count(), 2);
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY(form->isActiveWindow());
+    QCOMPARE(form->windowState(), Qt::WindowNoState);
     QCOMPARE(form->size(), size);
 }
 

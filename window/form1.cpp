@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QToolTip>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -135,6 +136,10 @@ void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Before the window is mapped, so the window manager reads these hints when it frames it.
     AskForAFixedFrame(this);
+    if (QGuiApplication::platformName() == "wayland") {
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
+                Qt::UniqueConnection);
+    }
     KeepFrameOnScreen();
     place_ = geometry().topLeft();
 }
@@ -186,6 +191,22 @@ void Form1::changeEvent(QEvent* event) {
     constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kSized)) {
         setWindowState(windowState() & ~kSized);
+    }
+}
+
+// Qt's own title bar on Wayland minimizes the window from within the program, and there is no
+// way back from within it: a compositor without a task list, Weston's, never shows the window
+// again. Map it afresh instead, once the title bar's click has been handled.
+void Form1::RefuseMinimize(Qt::WindowState state) {
+    if (state == Qt::WindowMinimized) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                hide();
+                show();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -29,6 +29,7 @@ protected:
 private:
     void Command1_Click();
     void KeepFrameOnScreen();
+    void RefuseMinimize(Qt::WindowState state);
 
     // In the order of creation, which is also the tab order.
     QLabel* const Label1;
