@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include "form1.h"
 
@@ -20,11 +22,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVELLA_APP_ID));
 
     QIcon icon;
-    for (QDirIterator it(QStringLiteral(":/icons/hicolor"), QDirIterator::Subdirectories);
+    for (QDirIterator it(QStringLiteral(":/icons/hicolor"), {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
          it.hasNext();) {
-        if (const QString file = it.next(); file.endsWith(QLatin1String(".png"))) {
-            icon.addFile(file);
-        }
+        // Naming the format spares the reader its search of every image plugin at start.
+        QImageReader reader(it.next(), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     QApplication::setWindowIcon(icon);
 
