@@ -2,6 +2,7 @@
 
 #include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,22 +23,28 @@ concept FractionSource = requires(Source& source, float seed) {
 std::optional<std::int16_t> ParseTrait(std::string_view text);
 
 // fraction must lie in [0, 1). Truncation is floor here, since the product is never negative.
-constexpr int Face(double fraction) {
-    return static_cast<int>(fraction * 6.0) + 1;
+// A face is a machine word rather than an int because it indexes the score table: the double
+// converts straight to it, where an int would cost a sign extension on every die.
+constexpr std::ptrdiff_t Face(double fraction) {
+    return static_cast<std::ptrdiff_t>(fraction * 6.0) + 1;
 }
 
-// A table, not a chain of ifs: random faces would mispredict every branch.
-constexpr int Score(int face) {
-    constexpr std::array<int, 6> kScore{-1, 0, 1, 1, 1, 2};
-    return kScore[face - 1];
+// A table, not a chain of ifs: random faces would mispredict every branch. It lives at
+// namespace scope, in read-only data: a table local to Score() is stored to the stack again
+// for every die.
+inline constexpr std::array<int, 6> kScore{-1, 0, 1, 1, 1, 2};
+
+constexpr int Score(std::ptrdiff_t face) {
+    return kScore[static_cast<std::size_t>(face - 1)];
 }
 
 // The net successes of `dice` dice, one draw each; no dice below 1. The count is an int:
-// 32767 sixes make 65534, which the 16-bit trait type could not hold.
+// 32767 sixes make 65534, which the 16-bit trait type could not hold. The loop counts the
+// dice still to roll down to zero, so its end test is the decrement itself.
 template <FractionSource Source>
 int SuccessCount(std::int16_t dice, Source& source) {
     int count = 0;
-    for (int die = 1; die <= dice; ++die) {
+    for (int left = dice; left > 0; --left) {
         count += Score(Face(source.NextFraction()));
     }
     return count;
