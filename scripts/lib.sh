@@ -9,6 +9,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
 test_packages=(xvfb openbox x11-utils xdotool wmctrl fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev)
+# The roll core cross-built for Windows, its version resource read back, and its rolls run.
+test_packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3-pefile wine wine64)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 
