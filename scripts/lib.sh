@@ -5,11 +5,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 # What building needs, and what the tests need on top: a display server, a window manager and
 # the X tools that handle the program's window as a desktop would (and xauth, which xvfb-run
 # needs and xvfb only recommends); the validators of the desktop files; what CPack needs to
-# make the .deb and find its dependencies; and clang with its runtime
+# make the .deb and find its dependencies, and lintian to check it; and clang with its runtime
 # for the fuzz targets.
 build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
 test_packages=(xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
-    desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev)
+    desktop-file-utils appstream dpkg-dev file lintian clang libclang-rt-14-dev)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 

@@ -72,6 +72,7 @@ private slots:
     void debianPackageFields_data();
     void debianPackageFields();
     void debianPackageHoldsTheInstall();
+    void lintianFindsNothingToFix();
     void windowsVersionResource_data();
     void windowsVersionResource();
 
@@ -219,6 +220,21 @@ void PackagingTest::debianPackageFields() {
 
 void PackagingTest::debianPackageHoldsTheInstall() {
     QCOMPARE(FilesBelow(unpacked.filePath("usr")), kInstalled);
+}
+
+// Debian's own checks of a package: none may find an error or a warning. Its informational and
+// pedantic findings are shown too, in the log, but do not fail the test.
+void PackagingTest::lintianFindsNothingToFix() {
+#if KORVELLA_LINTIAN
+    const std::optional<QString> findings =
+        RunToEnd("lintian", {"--fail-on", "error,warning", "--info", "--pedantic", deb});
+    QVERIFY2(findings, "lintian found errors or warnings; its findings are in the log above");
+    if (!findings->trimmed().isEmpty()) {
+        qInfo().noquote() << *findings;
+    }
+#else
+    QSKIP("this build leaves lintian out (KORVELLA_LINTIAN=OFF)");
+#endif
 }
 
 void PackagingTest::windowsVersionResource_data() {
