@@ -4,11 +4,13 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 
 # What building needs, and what the tests need on top: a display server, a window manager and
 # the X tools that handle the program's window as a desktop would; the validators of the
-# desktop files; what CPack needs to make the .deb and find its dependencies; and clang with
-# its runtime for the fuzz targets.
+# desktop files; what CPack needs to make the .deb and find its dependencies; clang with its
+# runtime for the fuzz targets; and a D-Bus session with the accessibility bus and Debian's
+# AT-SPI client, to use the program as a screen reader does.
 build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
 test_packages=(xvfb openbox x11-utils xdotool wmctrl fonts-dejavu-core
-    desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev)
+    desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 
