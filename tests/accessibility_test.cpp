@@ -36,6 +36,7 @@ private slots:
     void cleanup();
 
     void windowIsTheProgramsFrame();
+    void saysNothingAtStart();
     void rollsAreAnnounced_data();
     void rollsAreAnnounced();
     void rejectionsAreAnnounced_data();
@@ -59,6 +60,7 @@ void AccessibilityTest::initTestCase() {
 }
 
 void AccessibilityTest::init() {
+    spoken.clear();
     form = std::make_unique<Form1>();
     Label1 = form->findChild<QLabel*>("Label1");
     Text1 = form->findChild<QLineEdit*>("Text1");
@@ -67,7 +69,6 @@ void AccessibilityTest::init() {
     QVERIFY(Label1 && Text1 && Text2 && Command1);
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    spoken.clear();
 }
 
 void AccessibilityTest::cleanup() {
@@ -102,6 +103,11 @@ void AccessibilityTest::windowIsTheProgramsFrame() {
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QString("Korvella"));
     QVERIFY(window->state().active);
+}
+
+void AccessibilityTest::saysNothingAtStart() {
+    // An empty notification shown with the window would be read out as just "notification".
+    QCOMPARE(spoken, QStringList{});
 }
 
 void AccessibilityTest::rollsAreAnnounced_data() {
