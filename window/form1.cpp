@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "accessibility.h"
 #include "clock.h"
 #include "roll.h"
 
@@ -69,11 +70,12 @@ Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       Label1(Place<QLabel>(this, "Label1", FromTwips(360, 120, 975, 255), tr("Successes:"))),
-      Text1(Place<QLineEdit>(this, "Text1", FromTwips(1320, 120, 1215, 285))),
+      Text1(Place<ResultBox>(this, "Text1", FromTwips(1320, 120, 1215, 285))),
       Text2(Place<QLineEdit>(this, "Text2", FromTwips(1320, 1200, 1215, 285))),
       Label2(Place<QLabel>(this, "Label2", FromTwips(360, 1200, 1215, 255), tr("Trait Value:"))),
       Command1(
-          Place<QPushButton>(this, "Command1", FromTwips(120, 1800, 2895, 375), tr("Roll It"))) {
+          Place<QPushButton>(this, "Command1", FromTwips(120, 1800, 2895, 375), tr("Roll It"))),
+      announcement_(new Announcement(this)) {
     setWindowTitle(tr("Korvella"));
     const QRect frame = FromTwips(1935, 1650, 3150, 2400);
     move(frame.topLeft());
@@ -99,6 +101,7 @@ Form1::Form1(QWidget* parent)
 void Form1::DRoll(const qint16& X) {
     korvella::DRoll(X, source_, korvella::SecondsSinceMidnight, [this](const std::string& text) {
         Text1->setText(QString::fromStdString(text));
+        announcement_->Say(Label1->text() + u' ' + Text1->text());
     });
 }
 
@@ -106,11 +109,12 @@ void Form1::Command1_Click() {
     const bool rolled = korvella::RollCommand([this] { return Text2->text().toStdString(); },
                                               [this](const qint16& X) { DRoll(X); });
     if (!rolled) {
+        const QString hint = tr("Type a whole number from -32768 to 32767.");
         QApplication::beep();
         // Qt puts a tip a cursor's height below the point it is given. Aim it at the gap above
         // the trait box: below the box it would cover "Roll It", and a tip that appears under
         // the pointer is hidden again at once.
-        QToolTip::showText(Text2->mapToGlobal(QPoint(0, -2 * Text2->height())),
-                           tr("Type a whole number from -32768 to 32767."), Text2);
+        QToolTip::showText(Text2->mapToGlobal(QPoint(0, -2 * Text2->height())), hint, Text2);
+        announcement_->Say(hint);
     }
 }

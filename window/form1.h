@@ -4,6 +4,7 @@
 
 #include "random_source.h"
 
+class Announcement;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,8 @@ private:
     QLineEdit* const Text2;
     QLabel* const Label2;
     QPushButton* const Command1;
+    // Speaks each result and each rejection to screen readers.
+    Announcement* const announcement_;
 
     korvella::RandomSource source_;
 };
