@@ -15,6 +15,9 @@ test_packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3-pef
 # A D-Bus session with the accessibility bus and Debian's AT-SPI client, to use the program as a
 # screen reader does.
 test_packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
+# DejaVu Sans and Noto Sans, the two families the window is tried in at a range of default
+# font sizes.
+test_packages+=(fonts-noto-core)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 
