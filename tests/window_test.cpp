@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -223,7 +224,8 @@ QStringList WindowTest::cutTexts() {
     return cut;
 }
 
-// The failure tip is up, on the screen, and over none of the window's controls.
+// The failure tip is up, on the screen, and over none of the window's controls nor under the
+// pointer, which would hide it again.
 void WindowTest::verifyTipCoversNothing() {
     QTRY_VERIFY(QToolTip::isVisible());
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -245,6 +247,7 @@ void WindowTest::verifyTipCoversNothing() {
         const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
         QVERIFY2(!placed.intersects(onScreen), qPrintable(control->objectName()));
     }
+    QVERIFY(!placed.contains(QCursor::pos(form->screen())));
 }
 
 void WindowTest::typeTrait(const QString& text) {
@@ -372,14 +375,28 @@ void WindowTest::fitsTheDefaultFont() {
         form->setFont(fitted);
     }
 
+    // The tip by mouse, with the pointer on "Roll It", and by Space.
+    QCursor::setPos(form->screen(), Command1->mapToGlobal(Command1->rect().center()));
+    QTRY_VERIFY(Command1->underMouse());
     typeTrait("-32768x");
     pressRollIt();
     verifyTipCoversNothing();
     if (QTest::currentTestFailed()) {
         return;
     }
-    QToolTip::hideText();
+    Command1->setFocus(Qt::TabFocusReason);  // a change of focus hides the tip at once
+    QTest::keyClick(Command1, Qt::Key_Space);
+    verifyTipCoversNothing();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // Space again, with the pointer resting in the gap between the boxes where the tip goes.
+    Text2->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!QToolTip::isVisible());
+    QCursor::setPos(
+        form->screen(),
+        form->mapToGlobal(QPoint(Text2->x() + 20, (Text1->geometry().bottom() + Text2->y()) / 2)));
+    QTRY_VERIFY(!Command1->underMouse());
     Command1->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Command1, Qt::Key_Space);
     verifyTipCoversNothing();

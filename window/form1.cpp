@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,15 +177,25 @@ void Form1::Command1_Click() {
         // Qt puts a tip a cursor's height below the point it is given, and the cursor's size is
         // the desktop's. So the tip is aimed at the gap between the boxes and then placed there
         // by its own size: over a box it would hide what it is about, over "Roll It" it would be
-        // under the pointer that has just pressed it, and hidden again at once.
+        // under the pointer that has just pressed it. A tip that appears under the pointer is
+        // hidden again at once, so where the pointer rests in the gap (Space pressed it), the
+        // tip keeps to the side of the pointer with more room.
         QToolTip::showText(Text2->mapToGlobal(QPoint(0, -2 * Text2->height())), hint, Text2);
         const int gapTop = Text1->mapToGlobal(QPoint(0, Text1->height())).y();
         const QPoint boxTopLeft = Text2->mapToGlobal(QPoint(0, 0));
         const QRect desktop = screen()->availableGeometry();
+        const QPoint pointer = QCursor::pos(screen());
         for (QWidget* tip : QApplication::topLevelWidgets()) {
             if (tip->isVisible() && tip->objectName() == QLatin1StringView("qtooltip_label")) {
                 QRect placed(boxTopLeft.x(), (gapTop + boxTopLeft.y() - tip->height()) / 2,
                              tip->width(), tip->height());
+                if (placed.contains(pointer)) {
+                    if (pointer.y() - gapTop > boxTopLeft.y() - pointer.y()) {
+                        placed.moveBottom(pointer.y() - 1);
+                    } else {
+                        placed.moveTop(pointer.y() + 1);
+                    }
+                }
                 placed.moveRight(std::min(placed.right(), desktop.right()));
                 placed.moveLeft(std::max(placed.left(), desktop.left()));
                 placed.moveBottom(std::min(placed.bottom(), desktop.bottom()));
