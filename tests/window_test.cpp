@@ -375,9 +375,14 @@ void WindowTest::fitsTheDefaultFont() {
         form->setFont(fitted);
     }
 
-    // The tip by mouse, with the pointer on "Roll It", and by Space.
-    QCursor::setPos(form->screen(), Command1->mapToGlobal(Command1->rect().center()));
-    QTRY_VERIFY(Command1->underMouse());
+    // The tip by mouse, with the pointer on "Roll It", and by Space. Where the platform lets no
+    // program move the pointer (Wayland), it stays wherever it is.
+    const QPoint onButton = Command1->mapToGlobal(Command1->rect().center());
+    QCursor::setPos(form->screen(), onButton);
+    const bool pointerMoves = QCursor::pos(form->screen()) == onButton;
+    if (pointerMoves) {
+        QTRY_VERIFY(Command1->underMouse());
+    }
     typeTrait("-32768x");
     pressRollIt();
     verifyTipCoversNothing();
@@ -391,6 +396,9 @@ void WindowTest::fitsTheDefaultFont() {
         return;
     }
     // Space again, with the pointer resting in the gap between the boxes where the tip goes.
+    if (!pointerMoves) {
+        QSKIP("the platform lets no program move the pointer");
+    }
     Text2->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(!QToolTip::isVisible());
     QCursor::setPos(
