@@ -2,11 +2,14 @@
 // would write first. Prints the ratios after the table.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "clock.h"
 #include "random_source.h"
@@ -15,6 +18,18 @@
 namespace {
 
 using korvella::RandomSource;
+
+// The fastest of a benchmark's repetitions: the one the rest of the machine disturbed least.
+// On a busy machine the median drifts with the load from run to run; the minimum of many short
+// repetitions, shuffled among the other benchmarks' repetitions, does not.
+double Fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+// Every benchmark here reports its fastest repetition beside the usual statistics.
+void Measured(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(32767)->ComputeStatistics("min", Fastest);
+}
 
 void BM_Roll(benchmark::State& state) {
     RandomSource source;
@@ -25,8 +40,24 @@ void BM_Roll(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * X);
 }
-BENCHMARK(BM_Roll)->Arg(32767);
+BENCHMARK(BM_Roll)->Apply(Measured);
 
+// The generator's raw outputs and nothing else: no roll can be faster than this.
+void BM_BareDraw(benchmark::State& state) {
+    RandomSource source;
+    const auto draws = state.range(0);
+    for (auto _ : state) {
+        std::uint64_t all = 0;
+        for (auto draw = draws; draw > 0; --draw) {
+            all ^= source.Next();
+        }
+        benchmark::DoNotOptimize(all);
+    }
+    state.SetItemsProcessed(state.iterations() * draws);
+}
+BENCHMARK(BM_BareDraw)->Apply(Measured);
+
+// The fractions a roll turns into faces, summed: the floor of any roll that keeps them.
 void BM_DrawOnly(benchmark::State& state) {
     RandomSource source;
     const auto dice = state.range(0);
@@ -39,7 +70,7 @@ void BM_DrawOnly(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * dice);
 }
-BENCHMARK(BM_DrawOnly)->Arg(32767);
+BENCHMARK(BM_DrawOnly)->Apply(Measured);
 
 // The textbook version: the standard engine and distribution, and a branch per face.
 void BM_StdMt19937Roll(benchmark::State& state) {
@@ -64,45 +95,80 @@ void BM_StdMt19937Roll(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * dice);
 }
-BENCHMARK(BM_StdMt19937Roll)->Arg(32767);
+BENCHMARK(BM_StdMt19937Roll)->Apply(Measured);
 
-// Keeps each run's time per iteration, the median where there were repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Hands every report to the reporter the command line chose (console, JSON or CSV) and keeps
+// each benchmark's CPU time for the ratios: the fastest repetition when there are several. CPU
+// time, because a busy machine takes the core away now and then, and that is not the roll's.
+class RatioReporter : public benchmark::BenchmarkReporter {
 public:
+    explicit RatioReporter(benchmark::BenchmarkReporter* display) : display_(display) {}
+
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (!run.error_occurred &&
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "min")) {
+                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        display_->ReportRuns(runs);
     }
+    void Finalize() override { display_->Finalize(); }
 
-    void PrintRatio(const char* what, const std::string& a, const std::string& b,
+    void PrintRatio(std::FILE* out, const char* what, const std::string& a, const std::string& b,
                     const char* target) const {
         const auto x = times_.find(a);
         const auto y = times_.find(b);
         if (x != times_.end() && y != times_.end()) {
-            std::printf("%-40s %6.2f   (target %s)\n", what, x->second / y->second, target);
+            std::fprintf(out, "%-30s %6.3f   (target %s)\n", what, x->second / y->second, target);
         }
     }
 
 private:
+    benchmark::BenchmarkReporter* display_;
     std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    // Ratios of separate blocks of runs follow the machine's load from one block to the next.
+    // By default every benchmark runs many short repetitions, shuffled among the others', so
+    // that all of them are measured over the same stretch of time. Flags given on the command
+    // line come later and win.
+    std::vector<char*> args{argv[0]};
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char repetitions[] = "--benchmark_repetitions=50";
+    char min_time[] = "--benchmark_min_time=0.02";
+    char aggregates[] = "--benchmark_display_aggregates_only=true";
+    args.insert(args.end(), {interleave, repetitions, min_time, aggregates});
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
-    RatioReporter reporter;
+    // The library's own choice of reporter, from --benchmark_format; it lives as long as the
+    // library does.
+    benchmark::BenchmarkReporter* const display = benchmark::CreateDefaultDisplayReporter();
+    RatioReporter reporter(display);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.PrintRatio("BM_Roll / BM_DrawOnly", "BM_Roll/32767", "BM_DrawOnly/32767", "<= 1.4");
-    reporter.PrintRatio("BM_StdMt19937Roll / BM_Roll", "BM_StdMt19937Roll/32767", "BM_Roll/32767",
-                        ">= 5");
+
+    // Beside the console table the ratios go to standard output; beside JSON or CSV, to standard
+    // error, so that the machine-readable output stays whole.
+    std::FILE* const out = dynamic_cast<benchmark::ConsoleReporter*>(display) ? stdout : stderr;
+    std::fflush(stdout);
+    std::fprintf(out, "\nRatios of the fastest repetitions' CPU times:\n");
+    reporter.PrintRatio(out, "BM_Roll / BM_BareDraw", "BM_Roll/32767", "BM_BareDraw/32767",
+                        "<= 1.45");
+    reporter.PrintRatio(out, "BM_DrawOnly / BM_BareDraw", "BM_DrawOnly/32767", "BM_BareDraw/32767",
+                        "none, the fraction's cost");
+    reporter.PrintRatio(out, "BM_Roll / BM_DrawOnly", "BM_Roll/32767", "BM_DrawOnly/32767",
+                        "<= 1.4");
+    reporter.PrintRatio(out, "BM_StdMt19937Roll / BM_Roll", "BM_StdMt19937Roll/32767",
+                        "BM_Roll/32767", ">= 5");
     benchmark::Shutdown();
 }

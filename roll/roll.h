@@ -2,6 +2,7 @@
 
 #include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,21 +27,37 @@ constexpr int Face(double fraction) {
     return static_cast<int>(fraction * 6.0) + 1;
 }
 
-// A table, not a chain of ifs: random faces would mispredict every branch.
-constexpr int Score(int face) {
-    constexpr std::array<int, 6> kScore{-1, 0, 1, 1, 1, 2};
-    return kScore[face - 1];
-}
+// The change of the count for faces 1 to 6.
+inline constexpr std::array<int, 6> kScore{-1, 0, 1, 1, 1, 2};
+
+// What one die adds to a roll's tally: one in the high half, for the die, and its score plus
+// one in the low half, for the count. The low half never goes negative, so it never borrows
+// from the high half, and 32767 dice add at most 3 * 32767 to it, so it never carries.
+inline constexpr std::array<std::int64_t, 6> kTally = [] {
+    std::array<std::int64_t, 6> tally{};
+    for (std::size_t i = 0; i < tally.size(); ++i) {
+        tally[i] = (std::int64_t{1} << 32) + kScore[i] + 1;
+    }
+    return tally;
+}();
 
 // The net successes of `dice` dice, one draw each; no dice below 1. The count is an int:
 // 32767 sixes make 65534, which the 16-bit trait type could not hold.
+//
+// This is the program's inner loop, so each die costs a single add from a read-only table
+// (a table is also why there are no branches for random faces to mispredict). The tally's high
+// half counts up from -dice and reaches 0 with the last die, which ends the loop on the add's
+// own sign; its low half is then the count plus one for every die.
 template <FractionSource Source>
 int SuccessCount(std::int16_t dice, Source& source) {
-    int count = 0;
-    for (int die = 1; die <= dice; ++die) {
-        count += Score(Face(source.NextFraction()));
+    if (dice < 1) {
+        return 0;
     }
-    return count;
+    std::int64_t tally = -(std::int64_t{dice} << 32);
+    do {
+        tally += kTally[static_cast<unsigned>(Face(source.NextFraction()) - 1)];
+    } while (tally < 0);
+    return static_cast<int>(tally) - dice;
 }
 
 // Reseeds from the clock (always, even with no dice), rolls X dice and shows the count.

@@ -2,14 +2,27 @@
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 
-# What building needs (rsvg-convert draws the icon's sizes), and what the tests need on top: a
-# display server, window managers and the X tools that handle the program's window as a
-# desktop would; Weston and Qt's Wayland plugin for the Wayland session; the validators of the
-# desktop files; what CPack needs to make the .deb and find its dependencies; and clang with
-# its runtime for the fuzz targets.
-build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev librsvg2-bin)
-test_packages=(xvfb openbox icewm x11-utils xdotool wmctrl fonts-dejavu-core weston qt6-wayland
-    desktop-file-utils appstream dpkg-dev file clang libclang-rt-14-dev)
+# What building needs, and what the tests need on top: a display server, a window manager and
+# the X tools that handle the program's window as a desktop would (and xauth, which xvfb-run
+# needs and xvfb only recommends); the validators of the desktop files; what CPack needs to
+# make the .deb and find its dependencies, and lintian to check it; and clang with its runtime
+# for the fuzz targets.
+build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
+# rsvg-convert draws the icon's sizes from its SVG.
+build_packages+=(librsvg2-bin)
+test_packages=(xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
+    desktop-file-utils appstream dpkg-dev file lintian clang libclang-rt-14-dev)
+# The roll core cross-built for Windows, its version resource read back, and its rolls run.
+test_packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3-pefile wine wine64)
+# A D-Bus session with the accessibility bus and Debian's AT-SPI client, to use the program as a
+# screen reader does.
+test_packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
+# DejaVu Sans and Noto Sans, the two families the window is tried in at a range of default
+# font sizes.
+test_packages+=(fonts-noto-core)
+# Weston and Qt's Wayland plugin for the window natively on Wayland, and IceWM, which lets
+# other programs resize the window where openbox refuses.
+test_packages+=(weston qt6-wayland icewm)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 
@@ -17,8 +30,18 @@ say() { printf 'korvella: %s\n' "$*" >&2; }
 temp_dirs=()
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "${temp_dirs[@]}"' EXIT
 
+# Says what to run as root to install the missing packages, and stops.
+need_root() {
+    say "missing packages: $*"
+    say "as root, run: apt-get install $*"
+    say "then run $0 again"
+    exit 1
+}
+
 # Installs whichever of the named Debian packages are missing: as root with apt-get, else
-# through sudo, else says what to install and stops.
+# through sudo, else says what to install and stops. sudo is asked first without a password
+# (-n), so a user it refuses, or one it cannot ask for a password, gets the same next step as
+# on a machine without sudo.
 install_missing() {
     local missing=() package
     if ! command -v dpkg-query >/dev/null 2>&1; then
@@ -33,13 +56,14 @@ install_missing() {
 
     local apt=(apt-get)
     if ((EUID != 0)); then
-        if command -v sudo >/dev/null 2>&1; then
-            apt=(sudo apt-get)
-        else
-            say "missing packages: ${missing[*]}"
-            say "run as root, or install sudo, or install them yourself: apt-get install ${missing[*]}"
-            exit 1
+        command -v sudo >/dev/null 2>&1 || need_root "${missing[@]}"
+        if ! sudo -n true 2>/dev/null; then
+            # sudo reads the password from the controlling terminal; without one it cannot ask.
+            { : </dev/tty; } 2>/dev/null || need_root "${missing[@]}"
+            say "installing ${missing[*]} needs root: sudo asks for your password"
+            sudo -v || need_root "${missing[@]}"
         fi
+        apt=(sudo apt-get)
     fi
     say "installing ${missing[*]}"
     "${apt[@]}" update -qq &&

@@ -10,14 +10,20 @@ namespace {
 const QString kAppId = QStringLiteral(KORVELLA_APP_ID);
 const QString kVersion = QStringLiteral(KORVELLA_VERSION);
 
-// What an install puts below its prefix, and nothing else.
-const QString kBinary = "bin/KORVELLA";
+// What an install puts below its prefix, and nothing else. Debian keeps games in games/ and the
+// package's documents under doc/ by the package's name.
+const QString kBinary = "games/KORVELLA";
 const QString kDesktopEntry = "share/applications/" + kAppId + ".desktop";
+const QString kChangelog = "share/doc/korvella/changelog.gz";
+const QString kCopyright = "share/doc/korvella/copyright";
 const QString kIcon = "share/icons/hicolor/scalable/apps/" + kAppId + ".svg";
+const QString kManualPage = "share/man/man6/KORVELLA.6.gz";
 const QString kMetainfo = "share/metainfo/" + kAppId + ".metainfo.xml";
 
 QStringList Installed() {
-    QStringList files{kBinary, kDesktopEntry, kIcon, kMetainfo};
+    QStringList files{
+        kBinary, kDesktopEntry, kChangelog, kCopyright, kIcon, kManualPage, kMetainfo,
+    };
     for (const QString& size : QString(KORVELLA_ICON_SIZES).split(' ')) {
         files << "share/icons/hicolor/" + size + 'x' + size + "/apps/" + kAppId + ".png";
     }
@@ -43,6 +49,17 @@ QString ReadText(const QString& path) {
                                                             : QString();
 }
 
+QString ReadGzipped(const QString& path) {
+    return RunToEnd("gzip", {"-dc", path}).value_or(QString());
+}
+
+// The value of a menu entry's key, as it stands in the file.
+QString DesktopValue(const QString& entry, const QString& key) {
+    const QRegularExpression line("^" + QRegularExpression::escape(key) + "=(.*)$",
+                                  QRegularExpression::MultilineOption);
+    return line.match(entry).captured(1);
+}
+
 }  // namespace
 
 // What a user gets: the staged install, the desktop's view of it, and the .deb.
@@ -56,15 +73,22 @@ private slots:
     void validators();
     void installsExactlyTheProgramAndItsDesktopFiles();
     void desktopEntryNamesWhatIsInstalled();
+    void menuEntryStartsTheInstalledProgram_data();
+    void menuEntryStartsTheInstalledProgram();
+    void documentsNameThisVersion_data();
+    void documentsNameThisVersion();
+    void shipsTheLicence();
     void debianPackageFields_data();
     void debianPackageFields();
     void debianPackageHoldsTheInstall();
+    void lintianFindsNothingToFix();
     void windowsVersionResource_data();
     void windowsVersionResource();
 
 private:
     QTemporaryDir stage;
     QTemporaryDir packages;
+    QTemporaryDir unpacked;
     QString deb;
 };
 
@@ -76,6 +100,8 @@ void PackagingTest::initTestCase() {
     const QStringList debs = QDir(packages.path()).entryList({"*.deb"}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     deb = packages.filePath(debs.front());
+    QVERIFY(unpacked.isValid());
+    QVERIFY(RunToEnd("dpkg-deb", {"-x", deb, unpacked.path()}));
 }
 
 void PackagingTest::validators_data() {
@@ -100,7 +126,6 @@ void PackagingTest::installsExactlyTheProgramAndItsDesktopFiles() {
 
 void PackagingTest::desktopEntryNamesWhatIsInstalled() {
     const QString entry = ReadText(stage.filePath(kDesktopEntry));
-    QVERIFY(entry.contains("\nExec=KORVELLA\n"));
     QVERIFY(entry.contains("\nIcon=" + kAppId + "\n"));
     QVERIFY(entry.contains("\nName=KORVELLA\n"));
     // What X11 docks match against the window's WM_CLASS; app_test reads that.
@@ -111,6 +136,71 @@ void PackagingTest::desktopEntryNamesWhatIsInstalled() {
     QVERIFY(
         metainfo.contains("<launchable type=\"desktop-id\">" + kAppId + ".desktop</launchable>"));
     QVERIFY(metainfo.contains("<release version=\"" + kVersion + "\""));
+}
+
+// A session's PATH may lack games/ (root's and systemd's do), so the entry names the program by
+// the full path it is installed at, wherever the prefix puts it.
+void PackagingTest::menuEntryStartsTheInstalledProgram_data() {
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::addRow("install") << stage.path() << stage.path();
+    QTest::addRow("package") << unpacked.filePath("usr") << "/usr";
+}
+
+void PackagingTest::menuEntryStartsTheInstalledProgram() {
+    QFETCH(QString, tree);
+    QFETCH(QString, prefix);
+    const QString entry = ReadText(QDir(tree).filePath(kDesktopEntry));
+    QCOMPARE(DesktopValue(entry, "Exec"), prefix + "/" + kBinary);
+    const QFileInfo program(QDir(tree).filePath(kBinary));
+    QVERIFY2(program.isFile() && program.isExecutable(), qPrintable(program.filePath()));
+}
+
+void PackagingTest::documentsNameThisVersion_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("pattern");
+
+    const QString version = QRegularExpression::escape(kVersion);
+    // clang-format off
+    QTest::addRow("manual page title") << kManualPage << "^\\.TH KORVELLA 6 \"[-0-9]+\" \"KORVELLA " + version + "\" ";
+    QTest::addRow("manual page text") << kManualPage << "\nversion " + version + "\\.\n";
+    // A release that forgets its changelog entry shows up here.
+    QTest::addRow("changelog") << kChangelog << "^korvella \\(" + version + "\\) ";
+    // clang-format on
+}
+
+void PackagingTest::documentsNameThisVersion() {
+    QFETCH(QString, file);
+    QFETCH(QString, pattern);
+    const QString text = ReadGzipped(stage.filePath(file));
+    QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), qPrintable(text.left(200)));
+}
+
+// The package's copyright file is made from LICENSE: its licence text, read back from Debian's
+// form, is LICENSE's word for word.
+void PackagingTest::shipsTheLicence() {
+    const QString licence = ReadText(KORVELLA_SOURCE_DIR "/LICENSE");
+    const QString copyright = ReadText(unpacked.filePath("usr/" + kCopyright));
+    QVERIFY(copyright.startsWith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+
+    const QRegularExpression holder("^Copyright \\(c\\) (.+)$",
+                                    QRegularExpression::MultilineOption);
+    QVERIFY(licence.contains(holder));
+    QVERIFY(copyright.contains("\nCopyright: " + holder.match(licence).captured(1) + "\n"));
+
+    const qsizetype start = copyright.indexOf("\nLicense: Expat\n");
+    QVERIFY(start >= 0);
+    QStringList text;
+    for (const QString& line : copyright.mid(start).split('\n').mid(2)) {
+        if (!line.startsWith(' ')) {
+            break;
+        }
+        text << (line == " ." ? QString() : line.mid(1));
+    }
+    QVERIFY(text.size() > 1);
+    QVERIFY2(licence.trimmed().endsWith(text.join('\n')), qPrintable(text.join('\n')));
 }
 
 void PackagingTest::debianPackageFields_data() {
@@ -125,6 +215,7 @@ void PackagingTest::debianPackageFields_data() {
     QTest::addRow("Depends on Qt Widgets") << "Depends" << "(^|, )libqt6widgets6( |,|$)";
     QTest::addRow("Depends on Qt Gui") << "Depends" << "(^|, )libqt6gui6( |,|$)";
     QTest::addRow("Depends on Qt Core") << "Depends" << "(^|, )libqt6core6( |,|$)";
+    // Debian's section for games, whose executables live in /usr/games as kBinary does.
     QTest::addRow("Section") << "Section" << "^games$";
     // No library links the Wayland platform plugin.
     QTest::addRow("Recommends the Wayland plugin") << "Recommends" << "(^|, )qt6-wayland( |,|$)";
@@ -141,9 +232,22 @@ void PackagingTest::debianPackageFields() {
 }
 
 void PackagingTest::debianPackageHoldsTheInstall() {
-    QTemporaryDir unpacked;
-    QVERIFY(RunToEnd("dpkg-deb", {"-x", deb, unpacked.path()}));
     QCOMPARE(FilesBelow(unpacked.filePath("usr")), kInstalled);
+}
+
+// Debian's own checks of a package: none may find an error or a warning. Its informational and
+// pedantic findings are shown too, in the log, but do not fail the test.
+void PackagingTest::lintianFindsNothingToFix() {
+#if KORVELLA_LINTIAN
+    const std::optional<QString> findings =
+        RunToEnd("lintian", {"--fail-on", "error,warning", "--info", "--pedantic", deb});
+    QVERIFY2(findings, "lintian found errors or warnings; its findings are in the log above");
+    if (!findings->trimmed().isEmpty()) {
+        qInfo().noquote() << *findings;
+    }
+#else
+    QSKIP("this build leaves lintian out (KORVELLA_LINTIAN=OFF)");
+#endif
 }
 
 void PackagingTest::windowsVersionResource_data() {

@@ -86,6 +86,8 @@ private slots:
     void droll_data();
     void droll();
     void largestTraitOfSixes();
+    void knownRolls_data();
+    void knownRolls();
     void rollsInARowEachReseedFirst();
     void equalClockReadingsGiveNewRolls();
 
@@ -281,6 +283,38 @@ void RollTest::largestTraitOfSixes() {
         std::int16_t{32767}, source, [] { return 0.0f; }, box.Setter());
     QCOMPARE(source.draws, 32767);
     QCOMPARE(box.shown, std::vector<std::string>{"65534"});
+}
+
+void RollTest::knownRolls_data() {
+    QTest::addColumn<QList<quint64>>("state");
+    QTest::addColumn<float>("reading");
+    QTest::addColumn<int>("trait");
+    QTest::addColumn<QString>("shown");
+
+    // What the roll showed from these states before its kernel was last tuned: the same
+    // faces, or these counts would move.
+    const QList<quint64> dense{0x0123456789abcdef, 0xfedcba9876543210, 0x0f1e2d3c4b5a6978,
+                               0x8796a5b4c3d2e1f0};
+    // clang-format off
+    QTest::addRow("4 dice at noon")            << QList<quint64>{1, 2, 3, 4} << 43200.5f   << 4     << "1";
+    QTest::addRow("32767 dice at noon")        << QList<quint64>{1, 2, 3, 4} << 43200.5f   << 32767 << "21654";
+    QTest::addRow("1 die at midnight")         << QList<quint64>{9, 8, 7, 6} << 0.0f       << 1     << "1";
+    QTest::addRow("100 dice before midnight")  << QList<quint64>{9, 8, 7, 6} << 86399.99f  << 100   << "77";
+    QTest::addRow("32767 dice, dense state")   << dense                      << 12345.678f << 32767 << "22095";
+    // clang-format on
+}
+
+void RollTest::knownRolls() {
+    QFETCH(QList<quint64>, state);
+    QFETCH(float, reading);
+    QFETCH(int, trait);
+    QFETCH(QString, shown);
+
+    RandomSource source({state[0], state[1], state[2], state[3]});
+    ResultBox box;
+    korvella::DRoll(
+        static_cast<std::int16_t>(trait), source, [&] { return reading; }, box.Setter());
+    QCOMPARE(box.shown, std::vector<std::string>{shown.toStdString()});
 }
 
 void RollTest::rollsInARowEachReseedFirst() {

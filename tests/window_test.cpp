@@ -2,14 +2,21 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 #include "form1.h"
@@ -22,6 +29,100 @@ QRect Twips(int left, int top, int width, int height) {
     return {left / 15, top / 15, width / 15, height / 15};
 }
 
+// The rooms the style gives a box's and the button's texts, as those controls lay them out.
+QRect TextRoom(const QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->contentsRect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    option.state |= QStyle::State_Sunken;
+    return box->style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+        .marginsRemoved(box->textMargins());
+}
+
+QRect TextRoom(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
+// The bounding box of what is drawn dark inside `area` of an image, in its device-independent
+// pixels.
+QRectF Ink(const QImage& image, const QRect& area) {
+    const qreal scale = image.devicePixelRatio();
+    const QRect pixels(area.topLeft() * scale, area.size() * scale);
+    QRect ink;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return {QPointF(ink.topLeft()) / scale, QSizeF(ink.size()) / scale};
+}
+
+// The ink of `text` drawn alone, black on white, in `font` at `scale` device pixels a pixel.
+QSizeF GlyphInk(const QFont& font, const QString& text, qreal scale) {
+    const QFontMetricsF metrics(font);
+    const QSize size(qCeil(metrics.horizontalAdvance(text) + 2 * metrics.height()),
+                     qCeil(3 * metrics.height()));
+    QImage image(size * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(metrics.height(), 2 * metrics.height()), text);
+    painter.end();
+    return Ink(image, QRect(QPoint(0, 0), size)).size();
+}
+
+// Whether `text`, drawn by `control` in `area` of itself, shows whole: the font's full line
+// fits the area's height, its advance the width, and the ink is as wide and as tall as the
+// glyphs' own and clear of the `clipped` edges, where it would be cut. Empty when it does,
+// else what is wrong.
+QString CutText(QWidget* control, const QString& text, const QRect& area, Qt::Edges clipped) {
+    const QFontMetricsF metrics(control->font());
+    const QImage drawn = control->grab().toImage();
+    const QRectF ink = Ink(drawn, area);
+    const QSizeF glyphs = GlyphInk(control->font(), text, drawn.devicePixelRatio());
+    const QString where = QString("%1 \"%2\" at %3 pt in %4x%5: ")
+                              .arg(control->objectName(), text)
+                              .arg(control->font().pointSizeF())
+                              .arg(area.width())
+                              .arg(area.height());
+    if (metrics.height() > area.height()) {
+        return where + QString("line %1 high").arg(metrics.height());
+    }
+    if (metrics.horizontalAdvance(text) > area.width()) {
+        return where + QString("advance %1").arg(metrics.horizontalAdvance(text));
+    }
+    // Where a glyph's edge falls between pixels may differ by one; a clipped sign or digit
+    // takes more than that.
+    constexpr qreal kEdge = 1;
+    if (ink.width() < glyphs.width() - kEdge || ink.height() < glyphs.height() - kEdge) {
+        return where + QString("ink %1x%2 of %3x%4")
+                           .arg(ink.width())
+                           .arg(ink.height())
+                           .arg(glyphs.width())
+                           .arg(glyphs.height());
+    }
+    if ((clipped.testFlag(Qt::LeftEdge) && ink.left() <= area.left()) ||
+        (clipped.testFlag(Qt::RightEdge) && ink.right() >= area.right() + 1) ||
+        (clipped.testFlag(Qt::TopEdge) && ink.top() <= area.top()) ||
+        (clipped.testFlag(Qt::BottomEdge) && ink.bottom() >= area.bottom() + 1)) {
+        return where + QString("ink reaches the edge at %1,%2 %3x%4")
+                           .arg(ink.x())
+                           .arg(ink.y())
+                           .arg(ink.width())
+                           .arg(ink.height());
+    }
+    return {};
+}
+
 }  // namespace
 
 // Drives a fresh, shown and active Form1 per test, only as a user would.
@@ -29,13 +130,16 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
+    void initTestCase() { machineFont = QApplication::font(); }
+    void init() { showForm(); }
     void cleanup();
 
     void startsEmptyWithItsTexts();
     void geometry_data();
     void geometry();
     void labelsReadableUnderTheBoxes();
+    void fitsTheDefaultFont_data();
+    void fitsTheDefaultFont();
     void fixedFrame();
     void ownTitleBarNeitherMaximizesNorMinimizes();
     void tabCycle();
@@ -60,12 +164,16 @@ private slots:
     void accessibleNamesAndStates();
 
 private:
+    void showForm();
+    QStringList cutTexts();
+    void verifyTipCoversNothing();
     void typeTrait(const QString& text);
     void pasteTrait(const QString& text);
     void verifyCountFor(int dice);
     void verifyShownFor(const QString& trait, const QString& before);
     void pressRollIt() { QTest::mouseClick(Command1, Qt::LeftButton); }
 
+    QFont machineFont;
     std::unique_ptr<Form1> form;
     QLabel* Label1 = nullptr;
     QLineEdit* Text1 = nullptr;
@@ -74,7 +182,8 @@ private:
     QPushButton* Command1 = nullptr;
 };
 
-void WindowTest::init() {
+void WindowTest::showForm() {
+    form.reset();
     form = std::make_unique<Form1>();
     Label1 = form->findChild<QLabel*>("Label1");
     Text1 = form->findChild<QLineEdit*>("Text1");
@@ -96,6 +205,59 @@ void WindowTest::init() {
 void WindowTest::cleanup() {
     QToolTip::hideText();
     form.reset();
+    QApplication::setFont(machineFont);
+}
+
+// Every text of the window as it is drawn now, with what cuts it: the labels before their
+// boxes, the widest texts of a valid trait and of its results in their boxes, and the caption
+// in the button. No control has the focus, so no caret or focus frame adds to the ink.
+QStringList WindowTest::cutTexts() {
+    if (QWidget* focus = QApplication::focusWidget()) {
+        focus->clearFocus();
+    }
+    QStringList cut;
+    for (QLabel* label : {Label1, Label2}) {
+        const QRect room(0, 0, label->buddy()->x() - label->x(), label->height());
+        cut << CutText(label, label->text(), room, Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    }
+    const std::pair<QLineEdit*, const char*> shown[] = {
+        {Text2, "-32768"}, {Text1, "-32767"}, {Text1, "65534"}};
+    for (const auto& [box, text] : shown) {
+        box->setText(text);  // the caret at the end, as after typing it
+        cut << CutText(box, text, TextRoom(box),
+                       Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+        box->clear();
+    }
+    cut << CutText(Command1, Command1->text(), TextRoom(Command1),
+                   Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    cut.removeAll(QString());
+    return cut;
+}
+
+// The failure tip is up, on the screen, and over none of the window's controls nor under the
+// pointer, which would hide it again.
+void WindowTest::verifyTipCoversNothing() {
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->objectName() == "qtooltip_label";
+    });
+    QVERIFY(tip != windows.end());
+    const QRect placed = (*tip)->geometry();
+    QVERIFY2(form->screen()->availableGeometry().contains(placed),
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(placed.x())
+                            .arg(placed.y())
+                            .arg(placed.width())
+                            .arg(placed.height())));
+    for (const QWidget* control : form->findChildren<QWidget*>()) {
+        if (control->isWindow()) {
+            continue;  // the tip itself, a window that Qt makes a child of the box it is about
+        }
+        const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
+        QVERIFY2(!placed.intersects(onScreen), qPrintable(control->objectName()));
+    }
+    QVERIFY(!placed.contains(QCursor::pos(form->screen())));
 }
 
 void WindowTest::typeTrait(const QString& text) {
@@ -179,6 +341,84 @@ void WindowTest::labelsReadableUnderTheBoxes() {
                      label->buddy()->x() - label->x(),
                  qPrintable(label->text()));
     }
+}
+
+void WindowTest::fitsTheDefaultFont_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("points");
+
+    for (const QString family : {"DejaVu Sans", "Noto Sans"}) {
+        for (const qreal points : {9.0, 11.0, 16.0, 24.0}) {
+            QTest::addRow("%s %g pt", qPrintable(family), points) << family << points;
+        }
+    }
+}
+
+void WindowTest::fitsTheDefaultFont() {
+    QFETCH(QString, family);
+    QFETCH(qreal, points);
+
+    QFont font(family);
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    showForm();
+    QVERIFY2(QFontInfo(form->font()).family() == family, "scripts/lib.sh installs the fonts");
+
+    // One size for the whole window, the user's own or below it; at Qt's default of 9 pt, no
+    // smaller than the labels always had.
+    const QFont fitted = form->font();
+    for (const QWidget* control : form->findChildren<QWidget*>()) {
+        QCOMPARE(control->font().pointSizeF(), fitted.pointSizeF());
+        QCOMPARE(control->font().family(), family);
+    }
+    QVERIFY(fitted.pointSizeF() <= points);
+    QVERIFY2(fitted.pointSizeF() >= std::min(points, 8.5), qPrintable(fitted.toString()));
+
+    const QStringList cut = cutTexts();
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    // ...and the largest such: half a point more cuts something.
+    if (fitted.pointSizeF() + 0.5 <= points) {
+        QFont larger = fitted;
+        larger.setPointSizeF(fitted.pointSizeF() + 0.5);
+        form->setFont(larger);
+        QVERIFY2(!cutTexts().isEmpty(), qPrintable(larger.toString()));
+        form->setFont(fitted);
+    }
+
+    // The tip by mouse, with the pointer on "Roll It", and by Space. Where the platform lets no
+    // program move the pointer (Wayland), it stays wherever it is.
+    const QPoint onButton = Command1->mapToGlobal(Command1->rect().center());
+    QCursor::setPos(form->screen(), onButton);
+    const bool pointerMoves = QCursor::pos(form->screen()) == onButton;
+    if (pointerMoves) {
+        QTRY_VERIFY(Command1->underMouse());
+    }
+    typeTrait("-32768x");
+    pressRollIt();
+    verifyTipCoversNothing();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    Command1->setFocus(Qt::TabFocusReason);  // a change of focus hides the tip at once
+    QTest::keyClick(Command1, Qt::Key_Space);
+    verifyTipCoversNothing();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // Space again, with the pointer resting in the gap between the boxes where the tip goes.
+    if (!pointerMoves) {
+        QSKIP("the platform lets no program move the pointer");
+    }
+    Text2->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCursor::setPos(
+        form->screen(),
+        form->mapToGlobal(QPoint(Text2->x() + 20, (Text1->geometry().bottom() + Text2->y()) / 2)));
+    QTRY_VERIFY(!Command1->underMouse());
+    Command1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Command1, Qt::Key_Space);
+    verifyTipCoversNothing();
+    QVERIFY(Text1->text().isEmpty());
 }
 
 void WindowTest::fixedFrame() {

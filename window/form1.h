@@ -4,6 +4,7 @@
 
 #include "random_source.h"
 
+class Announcement;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +38,8 @@ private:
     QLineEdit* const Text2;
     QLabel* const Label2;
     QPushButton* const Command1;
+    // Speaks each result and each rejection to screen readers.
+    Announcement* const announcement_;
 
     korvella::RandomSource source_;
     // Until the window manager has framed the window, its frame's size is not known.

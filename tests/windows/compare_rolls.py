@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""Runs the roll console program natively and its Windows build under wine, and checks that
+both print the same rolls, and clock readings no further apart than the time between them.
+
+Usage: compare_rolls.py NATIVE_PROGRAM WINDOWS_PROGRAM.exe
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+# Wine's first start in a fresh prefix takes a few seconds; the readings must be closer than
+# this, or the Windows clock reads another time of day (a time zone or DST lost on the way).
+CLOCK_TOLERANCE = 120.0
+DAY = 86400.0
+
+
+def run_native(program):
+    return subprocess.run([program], check=True, capture_output=True, text=True,
+                          timeout=60).stdout
+
+
+def run_under_wine(program):
+    # A prefix of its own, so this run shares no wineserver with any other; no display, so
+    # wine shows no dialog while it sets the prefix up; no Mono or Gecko to offer to install.
+    with tempfile.TemporaryDirectory(prefix="korvella-wine-") as prefix:
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        try:
+            result = subprocess.run(["wine", program], env=env, capture_output=True,
+                                    text=True, timeout=240)
+        finally:
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
+            subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=60)
+    if result.returncode != 0:
+        sys.exit(f"{program} failed under wine ({result.returncode}):\n{result.stderr}")
+    return result.stdout
+
+
+def split(output):
+    rolls, clock = [], None
+    for line in output.splitlines():
+        if line.startswith("clock: "):
+            clock = float(line.removeprefix("clock: "))
+        else:
+            rolls.append(line)
+    return rolls, clock
+
+
+def main(native, windows):
+    started = time.monotonic()
+    native_rolls, native_clock = split(run_native(native))
+    windows_rolls, windows_clock = split(run_under_wine(windows))
+    elapsed = time.monotonic() - started
+    print(f"wine took {elapsed:.1f} s")
+
+    problems = []
+    if len(native_rolls) < 2 or native_clock is None:
+        problems.append(f"the native program printed too little:\n{native_rolls}")
+    if windows_rolls != native_rolls:
+        problems.append("the rolls differ:\n  Linux:   " + "\n           ".join(native_rolls)
+                        + "\n  Windows: " + "\n           ".join(windows_rolls))
+    if windows_clock is None:
+        problems.append("the Windows program printed no clock reading")
+    elif native_clock is not None:
+        apart = abs(windows_clock - native_clock)
+        apart = min(apart, DAY - apart)
+        if not 0.0 <= windows_clock < DAY or apart > CLOCK_TOLERANCE:
+            problems.append(f"the clocks read {native_clock} s (Linux) and {windows_clock} s "
+                            f"(Windows) since midnight")
+    for problem in problems:
+        print(problem, file=sys.stderr)
+    if not problems:
+        print("\n".join(native_rolls))
+        print(f"clock: {native_clock} s (Linux), {windows_clock} s (Windows)")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+
+// What a screen reader needs beyond the controls' own accessible interfaces. Each class here
+// exists so that it has a class name of its own: Qt makes an object's accessible interface
+// once, from the first class name in its hierarchy that an installed factory answers for.
+
+// Speaks a message without showing anything or taking the focus: a zero-sized child of the
+// window with the accessible role of a notification. Screen readers speak a notification
+// when it is shown, so every message shows it again, even one equal to the last.
+class Announcement : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Announcement(QWidget* parent);
+
+    // Costs nothing while no assistive technology listens.
+    void Say(const QString& message);
+};
+
+// A line edit that only the program writes. Its accessible interface reads, selects and moves
+// the caret like any line edit's, but offers no editing: Qt's own one writes through to a
+// read-only box.
+class ResultBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+};
