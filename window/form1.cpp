@@ -7,28 +7,18 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "accessibility.h"
 #include "clock.h"
+#include "fitted_font.h"
+#include "fixed_frame.h"
 #include "roll.h"
 
 namespace {
@@ -50,111 +40,31 @@ Control* Place(QWidget* form, const char* name, const QRect& geometry, Args&&...
     return control;
 }
 
-// A text the window must show whole, and the room its control leaves for it.
-struct Shown {
-    QString text;
-    QSizeF room;
-};
-
-// The boxes lie over the right ends of their labels, so a label's text must end where its box
-// begins.
-Shown LabelText(const QLabel* label) {
-    return {label->text(), QSizeF(label->buddy()->x() - label->x(), label->height())};
-}
-
-// The line a box draws its text in: the style's contents rect, less QLineEdit's own margin of
-// two pixels either side (QLineEditPrivate::horizontalMargin) and one pixel for the caret.
-// Text that does not fit this line scrolls, and with the caret at its end the start goes.
-Shown BoxText(const QLineEdit* box, const QString& widest) {
-    constexpr int kMargin = 2;
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.rect = box->contentsRect();
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    option.state |= QStyle::State_Sunken;
-    const QRect contents = box->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
-                               .marginsRemoved(box->textMargins());
-    return {widest, QSizeF(contents.width() - 2 * kMargin - 1, contents.height())};
-}
-
-Shown ButtonText(const QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    return {button->text(),
-            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size()};
-}
-
-// How much smaller than `font` the texts must be to fit their rooms; 1 or more if they fit.
-qreal ScaleToFit(const QFont& font, const std::vector<Shown>& texts) {
-    const QFontMetricsF metrics(font);
-    qreal scale = std::numeric_limits<qreal>::max();
-    for (const Shown& shown : texts) {
-        scale = std::min({scale, shown.room.width() / metrics.horizontalAdvance(shown.text),
-                          shown.room.height() / metrics.height()});
-    }
-    return scale;
-}
-
-// One size for the whole window, so that labels, boxes and button match: the user's own where
-// every text fits, else the largest half point below it that does. Widths and heights grow
-// about in step with the size, so the first guess nearly always fits: every size tried loads a
-// font, which start-up pays for.
-QFont FittedFont(QFont font, const std::vector<Shown>& texts) {
-    const qreal wanted = font.pointSizeF();
-    const qreal scale = ScaleToFit(font, texts);
-    if (scale >= 1 || wanted <= 0) {
-        return font;
-    }
-    constexpr qreal kStep = 0.5;
-    constexpr qreal kSmallest = 6;
-    const auto fitsAt = [&font, &texts](qreal size) {
-        font.setPointSizeF(size);
-        return ScaleToFit(font, texts) >= 1;
-    };
-    qreal size = std::max(std::floor(wanted * scale / kStep) * kStep, kSmallest);
-    if (fitsAt(size)) {
-        // Fonts come in whole pixels, so the guess may leave half a point unused.
-        while (size + kStep < wanted && fitsAt(size + kStep)) {
-            size += kStep;
-        }
-    } else {
-        while (size - kStep >= kSmallest) {
-            size -= kStep;
-            if (fitsAt(size)) {
-                break;
+// Moves the tip that is showing into the gap between the boxes, from the lower box's left
+// edge, and keeps it on the screen and off the pointer.
+void PlaceTipInTheGap(const QWidget* upper, const QWidget* lower) {
+    const int gapTop = upper->mapToGlobal(QPoint(0, upper->height())).y();
+    const QPoint boxTopLeft = lower->mapToGlobal(QPoint(0, 0));
+    const QRect desktop = lower->screen()->availableGeometry();
+    const QPoint pointer = QCursor::pos(lower->screen());
+    for (QWidget* tip : QApplication::topLevelWidgets()) {
+        if (tip->isVisible() && tip->objectName() == QLatin1StringView("qtooltip_label")) {
+            QRect placed(boxTopLeft.x(), (gapTop + boxTopLeft.y() - tip->height()) / 2,
+                         tip->width(), tip->height());
+            if (placed.contains(pointer)) {
+                if (pointer.y() - gapTop > boxTopLeft.y() - pointer.y()) {
+                    placed.moveBottom(pointer.y() - 1);
+                } else {
+                    placed.moveTop(pointer.y() + 1);
+                }
             }
+            placed.moveRight(std::min(placed.right(), desktop.right()));
+            placed.moveLeft(std::max(placed.left(), desktop.left()));
+            placed.moveBottom(std::min(placed.bottom(), desktop.bottom()));
+            placed.moveTop(std::max(placed.top(), desktop.top()));
+            tip->move(placed.topLeft());
         }
     }
-    font.setPointSizeF(size);
-    return font;
-}
-
-// Qt's X11 plugin offers the resize function and resize handles in the Motif hints even for a
-// window whose least and largest sizes are one, and IceWM then offers an enabled "Size". Ask
-// for a border, a title and a window menu, and for moving and closing only.
-void AskForAFixedFrame(QWidget* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    constexpr std::string_view kName = "_MOTIF_WM_HINTS";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0, kName.size(), kName.data()), nullptr),
-        &std::free);
-    if (!atom) {
-        return;
-    }
-    enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
-    enum : std::uint32_t { kMove = 4, kClose = 32 };
-    enum : std::uint32_t { kBorder = 2, kTitle = 8, kMenu = 16 };
-    const std::array<std::uint32_t, 5> hints{kFunctions | kDecorations, kMove | kClose,
-                                             kBorder | kTitle | kMenu, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window->winId(), atom->atom, atom->atom,
-                        32, hints.size(), hints.data());
 }
 
 }  // namespace
@@ -294,28 +204,7 @@ void Form1::Command1_Click() {
         // hidden again at once, so where the pointer rests in the gap (Space pressed it), the
         // tip keeps to the side of the pointer with more room.
         QToolTip::showText(Text2->mapToGlobal(QPoint(0, -2 * Text2->height())), hint, Text2);
-        const int gapTop = Text1->mapToGlobal(QPoint(0, Text1->height())).y();
-        const QPoint boxTopLeft = Text2->mapToGlobal(QPoint(0, 0));
-        const QRect desktop = screen()->availableGeometry();
-        const QPoint pointer = QCursor::pos(screen());
-        for (QWidget* tip : QApplication::topLevelWidgets()) {
-            if (tip->isVisible() && tip->objectName() == QLatin1StringView("qtooltip_label")) {
-                QRect placed(boxTopLeft.x(), (gapTop + boxTopLeft.y() - tip->height()) / 2,
-                             tip->width(), tip->height());
-                if (placed.contains(pointer)) {
-                    if (pointer.y() - gapTop > boxTopLeft.y() - pointer.y()) {
-                        placed.moveBottom(pointer.y() - 1);
-                    } else {
-                        placed.moveTop(pointer.y() + 1);
-                    }
-                }
-                placed.moveRight(std::min(placed.right(), desktop.right()));
-                placed.moveLeft(std::max(placed.left(), desktop.left()));
-                placed.moveBottom(std::min(placed.bottom(), desktop.bottom()));
-                placed.moveTop(std::max(placed.top(), desktop.top()));
-                tip->move(placed.topLeft());
-            }
-        }
+        PlaceTipInTheGap(Text1, Text2);
         announcement_->Say(hint);
     }
 }

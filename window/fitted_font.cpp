@@ -1,0 +1,91 @@
+#include "fitted_font.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// The boxes lie over the right ends of their labels, so a label's text must end where its box
+// begins.
+Shown LabelText(const QLabel* label) {
+    return {label->text(), QSizeF(label->buddy()->x() - label->x(), label->height())};
+}
+
+// The line a box draws its text in: the style's contents rect, less QLineEdit's own margin of
+// two pixels either side (QLineEditPrivate::horizontalMargin) and one pixel for the caret.
+// Text that does not fit this line scrolls, and with the caret at its end the start goes.
+Shown BoxText(const QLineEdit* box, const QString& widest) {
+    constexpr int kMargin = 2;
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->contentsRect();
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                               .marginsRemoved(box->textMargins());
+    return {widest, QSizeF(contents.width() - 2 * kMargin - 1, contents.height())};
+}
+
+Shown ButtonText(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return {button->text(),
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size()};
+}
+
+// How much smaller than `font` the texts must be to fit their rooms; 1 or more if they fit.
+namespace {
+
+qreal ScaleToFit(const QFont& font, const std::vector<Shown>& texts) {
+    const QFontMetricsF metrics(font);
+    qreal scale = std::numeric_limits<qreal>::max();
+    for (const Shown& shown : texts) {
+        scale = std::min({scale, shown.room.width() / metrics.horizontalAdvance(shown.text),
+                          shown.room.height() / metrics.height()});
+    }
+    return scale;
+}
+
+}  // namespace
+
+// One size for the whole window, so that labels, boxes and button match: the user's own where
+// every text fits, else the largest half point below it that does. Widths and heights grow
+// about in step with the size, so the first guess nearly always fits: every size tried loads a
+// font, which start-up pays for.
+QFont FittedFont(QFont font, const std::vector<Shown>& texts) {
+    const qreal wanted = font.pointSizeF();
+    const qreal scale = ScaleToFit(font, texts);
+    if (scale >= 1 || wanted <= 0) {
+        return font;
+    }
+    constexpr qreal kStep = 0.5;
+    constexpr qreal kSmallest = 6;
+    const auto fitsAt = [&font, &texts](qreal size) {
+        font.setPointSizeF(size);
+        return ScaleToFit(font, texts) >= 1;
+    };
+    qreal size = std::max(std::floor(wanted * scale / kStep) * kStep, kSmallest);
+    if (fitsAt(size)) {
+        // Fonts come in whole pixels, so the guess may leave half a point unused.
+        while (size + kStep < wanted && fitsAt(size + kStep)) {
+            size += kStep;
+        }
+    } else {
+        while (size - kStep >= kSmallest) {
+            size -= kStep;
+            if (fitsAt(size)) {
+                break;
+            }
+        }
+    }
+    font.setPointSizeF(size);
+    return font;
+}

@@ -1,0 +1,38 @@
+#include "fixed_frame.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+// Qt's X11 plugin offers the resize function and resize handles in the Motif hints even for a
+// window whose least and largest sizes are one, and IceWM then offers an enabled "Size". Ask
+// for a border, a title and a window menu, and for moving and closing only.
+void AskForAFixedFrame(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    constexpr std::string_view kName = "_MOTIF_WM_HINTS";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, 0, kName.size(), kName.data()), nullptr),
+        &std::free);
+    if (!atom) {
+        return;
+    }
+    enum : std::uint32_t { kFunctions = 1, kDecorations = 2 };
+    enum : std::uint32_t { kMove = 4, kClose = 32 };
+    enum : std::uint32_t { kBorder = 2, kTitle = 8, kMenu = 16 };
+    const std::array<std::uint32_t, 5> hints{kFunctions | kDecorations, kMove | kClose,
+                                             kBorder | kTitle | kMenu, 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window->winId(), atom->atom, atom->atom,
+                        32, hints.size(), hints.data());
+}
