@@ -8,8 +8,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
 # make the .deb and find its dependencies, and lintian to check it; and clang with its runtime
 # for the fuzz targets.
 build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
-# rsvg-convert draws the icon's sizes from its SVG.
-build_packages+=(librsvg2-bin)
+# rsvg-convert draws the icon's sizes from its SVG; Qt's Wayland plugin lets ./scripts/run start
+# the window on a Wayland session without XWayland.
+build_packages+=(librsvg2-bin qt6-wayland)
 test_packages=(xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file lintian clang libclang-rt-14-dev)
 # The roll core cross-built for Windows, its version resource read back, and its rolls run.
@@ -20,9 +21,9 @@ test_packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
 # DejaVu Sans and Noto Sans, the two families the window is tried in at a range of default
 # font sizes.
 test_packages+=(fonts-noto-core)
-# Weston and Qt's Wayland plugin for the window natively on Wayland, and IceWM, which lets
-# other programs resize the window where openbox refuses.
-test_packages+=(weston qt6-wayland icewm)
+# Weston for the window natively on Wayland, and IceWM, which lets other programs resize the
+# window where openbox refuses.
+test_packages+=(weston icewm)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 
