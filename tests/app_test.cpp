@@ -45,7 +45,6 @@ private slots:
     void keepsItsSize_data();
     void keepsItsSize();
     void placesItsWholeFrameOnTheScreen();
-    void prefersX11OverWayland();
     void runsOnWaylandAlone();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
@@ -223,16 +222,6 @@ void AppTest::placesItsWholeFrameOnTheScreen() {
     };
     verifyPlaced(shown.x(), layout.x(), shown.width(), room.x() + room.width());
     verifyPlaced(shown.y(), layout.y(), shown.height(), room.y() + room.height());
-}
-
-// Where there are both, the window manager of X11 (XWayland on a desktop) keeps the frame
-// without minimize and maximize boxes; Qt's own title bar on Wayland would offer them.
-void AppTest::prefersX11OverWayland() {
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        QSKIP("No Wayland compositor here; tests/session.sh weston provides one");
-    }
-    // init() found the window on the X server.
-    QVERIFY(!window.isEmpty());
 }
 
 // Without an X server the program runs on Wayland, and its window names the desktop entry

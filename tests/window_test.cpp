@@ -626,18 +626,9 @@ void WindowTest::badTraitLeavesResult() {
     QVERIFY(form->isVisible());
     QTRY_VERIFY(QToolTip::isVisible());
     QVERIFY2(QToolTip::text().contains("-32768 to 32767"), qPrintable(QToolTip::text()));
-
-    // The tip must leave the button and the trait box in sight: one under the pointer that
-    // has just pressed "Roll It" would vanish at once.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
-        return window->isVisible() && window->objectName() == "qtooltip_label";
-    });
-    QVERIFY(tip != windows.end());
-    for (const QWidget* control : {static_cast<QWidget*>(Command1), static_cast<QWidget*>(Text2)}) {
-        const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
-        QVERIFY2(!(*tip)->geometry().intersects(onScreen), qPrintable(control->objectName()));
-    }
+    // Over no control and on the screen: one under the pointer that has just pressed "Roll It"
+    // would vanish at once.
+    verifyTipCoversNothing();
 }
 
 void WindowTest::hostileTraitTexts_data() {
