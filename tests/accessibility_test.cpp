@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "form1.h"
+#include "trait_box.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ private slots:
     void rollsAreAnnounced();
     void rejectionsAreAnnounced_data();
     void rejectionsAreAnnounced();
+    void refusedPasteIsAnnounced();
     void resultBoxReadsButTakesNoWrites();
 
 private:
@@ -174,6 +177,22 @@ void AccessibilityTest::rejectionsAreAnnounced() {
     spoken.clear();
     QTest::keyClick(Command1, Qt::Key_Space);
     QCOMPARE(spoken, QStringList{"Type a whole number from -32768 to 32767."});
+}
+
+void AccessibilityTest::refusedPasteIsAnnounced() {
+    typeTrait("12");
+    QApplication::clipboard()->setText(QString(TraitBox::kMaxLength, '9'));
+    QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Text2->text(), QString("12"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(spoken, QStringList{QToolTip::text()});
+    QCOMPARE(
+        spoken.first(),
+        QString("Too long: the trait box holds at most %1 characters.").arg(TraitBox::kMaxLength));
+    // The box reads as it is, without the refused text.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Text2);
+    QCOMPARE(box->text(QAccessible::Value), QString("12"));
+    QCOMPARE(box->textInterface()->characterCount(), 2);
 }
 
 void AccessibilityTest::resultBoxReadsButTakesNoWrites() {
