@@ -43,7 +43,8 @@ private slots:
     void rollsAreAnnounced();
     void rejectionsAreAnnounced_data();
     void rejectionsAreAnnounced();
-    void refusedPasteIsAnnounced();
+    void tooLongIsRefusedAndAnnounced_data();
+    void tooLongIsRefusedAndAnnounced();
     void resultBoxReadsButTakesNoWrites();
 
 private:
@@ -179,10 +180,26 @@ void AccessibilityTest::rejectionsAreAnnounced() {
     QCOMPARE(spoken, QStringList{"Type a whole number from -32768 to 32767."});
 }
 
-void AccessibilityTest::refusedPasteIsAnnounced() {
+void AccessibilityTest::tooLongIsRefusedAndAnnounced_data() {
+    QTest::addColumn<bool>("byClient");
+
+    QTest::addRow("pasted") << false;
+    QTest::addRow("written by assistive technology") << true;
+}
+
+void AccessibilityTest::tooLongIsRefusedAndAnnounced() {
+    QFETCH(bool, byClient);
+
     typeTrait("12");
-    QApplication::clipboard()->setText(QString(TraitBox::kMaxLength, '9'));
-    QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Text2);
+    QVERIFY(box && box->editableTextInterface());
+    const QString tooLong(TraitBox::kMaxLength - 1, '9');
+    if (byClient) {
+        box->editableTextInterface()->insertText(2, tooLong);
+    } else {
+        QApplication::clipboard()->setText(tooLong);
+        QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    }
     QCOMPARE(Text2->text(), QString("12"));
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(spoken, QStringList{QToolTip::text()});
@@ -190,7 +207,6 @@ void AccessibilityTest::refusedPasteIsAnnounced() {
         spoken.first(),
         QString("Too long: the trait box holds at most %1 characters.").arg(TraitBox::kMaxLength));
     // The box reads as it is, without the refused text.
-    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Text2);
     QCOMPARE(box->text(QAccessible::Value), QString("12"));
     QCOMPARE(box->textInterface()->characterCount(), 2);
 }

@@ -16,7 +16,20 @@
 // dropping, and what an input method commits. What fits is handed on untouched, so the line
 // edit's own handling (undo steps, caret, selection) stays what users know.
 
-TraitBox::TraitBox(QWidget* parent) : QLineEdit(parent) {}
+TraitBox::TraitBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, &TraitBox::KeepWithinTheLimit);
+}
+
+// Assistive technology writes the box's whole text at once, past every check above; such a
+// text is taken back whole too.
+void TraitBox::KeepWithinTheLimit(const QString& text) {
+    if (text.size() <= kMaxLength) {
+        kept_ = text;
+        return;
+    }
+    setText(kept_);
+    Refuse();
+}
 
 bool TraitBox::Fits(qsizetype inserted, qsizetype removed) const {
     return text().size() - removed + inserted <= kMaxLength;

@@ -38,4 +38,7 @@ private:
     bool ClipboardFits(QClipboard::Mode mode, qsizetype removed);
     void Refuse();
     void PasteFromMenu();
+    void KeepWithinTheLimit(const QString& text);
+
+    QString kept_;  // the text as it was last within the limit
 };
