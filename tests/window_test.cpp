@@ -710,6 +710,13 @@ void WindowTest::refusesWhatWouldMakeItTooLong_data() {
         QTest::addRow("%s, one past it", way) << way << room + 1 << false;
         QTest::addRow("%s, 10 MB", way) << way << 10'000'000 << false;
     }
+    // Offered as UTF-8 alone, as other programs offer text: a paste of more than three bytes
+    // for each character of room is refused before it is turned into text.
+    for (const char* way : {"Ctrl+V, UTF-8", "Ctrl+V, UTF-8 CJK"}) {
+        QTest::addRow("%s, up to the limit", way) << way << room << true;
+        QTest::addRow("%s, one past it", way) << way << room + 1 << false;
+        QTest::addRow("%s, 10 MB", way) << way << 10'000'000 / 3 << false;
+    }
     QTest::addRow("Ctrl+V over all of a full box") << "Ctrl+V, all selected" << 1000 << true;
     QTest::addRow("typing up to the limit") << "typing" << room << true;
     QTest::addRow("typing past it") << "typing" << room + 1 << false;
@@ -734,6 +741,15 @@ void WindowTest::refusesWhatWouldMakeItTooLong() {
         typeTrait(before);
         after = pasted;
         QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    } else if (way.startsWith("Ctrl+V, UTF-8")) {
+        if (way.endsWith("CJK")) {
+            pasted = QString(length, QChar(0x6f22));  // three bytes each in UTF-8
+            after = taken ? before + pasted : before;
+        }
+        auto* offered = new QMimeData;
+        offered->setData("text/plain;charset=utf-8", pasted.toUtf8());
+        clipboard->setMimeData(offered);
         QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
     } else if (way == "Shift+Insert") {
         QTest::keyClick(Text2, Qt::Key_Insert, Qt::ShiftModifier);

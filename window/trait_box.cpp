@@ -40,7 +40,18 @@ void TraitBox::Refuse() {
 }
 
 bool TraitBox::ClipboardFits(QClipboard::Mode mode, qsizetype removed) {
-    if (Fits(QGuiApplication::clipboard()->text(mode).size(), removed)) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    // UTF-8 takes at most three bytes for each character the box counts, so more than three
+    // bytes for each character of room cannot fit. Most programs offer text as UTF-8: reading
+    // it so spares turning a huge paste into text (a tenth of a second for 50 MB) just to
+    // refuse it.
+    if (const QMimeData* offered = clipboard->mimeData(mode);
+        offered &&
+        offered->data(QStringLiteral("text/plain;charset=utf-8")).size() > 3 * kMaxLength) {
+        Refuse();
+        return false;
+    }
+    if (Fits(clipboard->text(mode).size(), removed)) {
         return true;
     }
     Refuse();
