@@ -138,7 +138,7 @@ public:
             _exit(127);
         }
         const double until = Now() + 30;
-        while (Now() < until) {
+        while (Now() < until && waitpid(pid_, nullptr, WNOHANG) == 0) {
             Pump(0.02);
             if (!window_) {
                 window_ = FindWindow();
