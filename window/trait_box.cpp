@@ -116,8 +116,8 @@ void TraitBox::PasteFromMenu() {
 }
 
 void TraitBox::dropEvent(QDropEvent* event) {
-    // A drop inserts at the point of the drop and keeps the selection, unless it moves the
-    // box's own selection there, which changes no length.
+    // A drop inserts at the point of the drop and replaces nothing; moving the box's own
+    // selection there changes no length.
     const bool moved = event->source() == this && event->dropAction() == Qt::MoveAction;
     if (!isReadOnly() && !moved && !Fits(event->mimeData()->text().size(), 0)) {
         event->ignore();

@@ -8,7 +8,7 @@
 //
 // Qt's line edit lays out and draws its whole text on every change, paint and caret blink, and
 // keeps an undo step for every character inserted, so a pasted document or log would freeze the
-// window for seconds and take hundreds of bytes a character. Its own length limit would cut a
+// window for seconds and take about a hundred bytes a character. Its own length limit would cut a
 // paste short instead, and roll a number other than the one pasted. A trait value takes at most
 // a few characters; the limit lies far above that, where the box still answers at once.
 class TraitBox : public QLineEdit {
