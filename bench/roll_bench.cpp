@@ -1,5 +1,5 @@
-// How fast a roll is, against the floor of its generator and against the roll a programmer
-// would write first. Prints the ratios after the table.
+// How fast a roll is, with each of its kernels, against its generator's bare draws and against
+// the roll a programmer would write first. Prints the ratios after the table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,7 +60,9 @@ std::string KernelBenchmark(korvella::Kernel kernel) {
     return std::string("BM_Roll_") + korvella::KernelName(kernel);
 }
 
-// The generator's raw outputs and nothing else: no roll can be faster than this.
+// The generator's raw outputs and nothing else, each scrambled in scalar registers as it is
+// drawn: the floor of any roll that scores its outputs one at a time. The AVX2 kernel goes
+// below it by scrambling four at a time in vector registers.
 void BM_BareDraw(benchmark::State& state) {
     RandomSource source;
     const auto draws = state.range(0);
