@@ -194,7 +194,7 @@ void KernelTest::plantedOutputs() {
         0,
         0x2aaaaaaaaaaaafff,
         0x2aaaaaaaaaaab000,
-        0x5555555555555800 - 1,
+        0x55555555555557ff,
         0x5555555555555800,
         0x7fffffffffffffff,
         0x8000000000000000,
