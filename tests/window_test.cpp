@@ -764,7 +764,9 @@ void WindowTest::refusesWhatWouldMakeItTooLong() {
             return action->text().startsWith(QLineEdit::tr("&Paste"));
         });
         QVERIFY(paste != actions.end());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*paste).center());
+        // Chosen from the keyboard: on Wayland, Qt 6.8 menus ignored a synthetic click.
+        menu->setActiveAction(*paste);
+        QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(!QApplication::activePopupWidget());
     } else if (way == "middle button") {
         if (!clipboard->supportsSelection()) {
