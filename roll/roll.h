@@ -18,8 +18,8 @@ concept FractionSource = requires(Source& source, float seed) {
     { source.NextFraction() } -> std::same_as<double>;
 };
 
-// A whole number from -32768 to 32767, with an optional sign and blanks (spaces, tabs)
-// around it; nothing else. Long texts cost one pass and never overflow.
+// A whole number from -32768 to 32767, with an optional sign and blanks (spaces, tabs, line
+// breaks) around it; nothing else. Long texts cost one pass and never overflow.
 std::optional<std::int16_t> ParseTrait(std::string_view text);
 
 // fraction must lie in [0, 1). Truncation is floor here, since the product is never negative.

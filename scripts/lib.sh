@@ -11,6 +11,8 @@ build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
 # rsvg-convert draws the icon's sizes from its SVG; Qt's Wayland plugin lets ./scripts/run start
 # the window on a Wayland session without XWayland.
 build_packages+=(librsvg2-bin qt6-wayland)
+# The paste benchmark presses keys through XTEST, as a user's keyboard would.
+build_packages+=(libxcb-xtest0-dev)
 test_packages=(xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file lintian clang libclang-rt-dev)
 # The roll core cross-built for Windows, its version resource read back, and its rolls run.

@@ -164,6 +164,10 @@ void RollTest::parseTrait_data() {
     QTest::addRow("minus zero") << QByteArray("-0") << 0;
     QTest::addRow("leading zeros") << QByteArray("0042") << 42;
     QTest::addRow("blanks around") << QByteArray(" \t 12\t ") << 12;
+    QTest::addRow("line feed after") << QByteArray("12\n") << 12;
+    QTest::addRow("carriage return after") << QByteArray("12\r") << 12;
+    QTest::addRow("CR LF around") << QByteArray("\r\n12\r\n") << 12;
+    QTest::addRow("line breaks among blanks") << QByteArray("\n \t-7\r\n\t \n\n") << -7;
     QTest::addRow("largest") << QByteArray("32767") << 32767;
     QTest::addRow("smallest") << QByteArray("-32768") << -32768;
     QTest::addRow("a million leading zeros") << QByteArray(1'000'000, '0') + "9" << 9;
@@ -194,7 +198,12 @@ void RollTest::parseTraitRejects_data() {
     QTest::addRow("two signs") << QByteArray("+-5");
     QTest::addRow("two minus signs") << QByteArray("--5");
     QTest::addRow("two plus signs") << QByteArray("++5");
-    QTest::addRow("newline") << QByteArray("5\n");
+    QTest::addRow("line breaks only") << QByteArray("\r\n\n\r");
+    QTest::addRow("line feed inside") << QByteArray("1\n2");
+    QTest::addRow("CR LF inside") << QByteArray("1\r\n2");
+    QTest::addRow("line feed after sign") << QByteArray("-\n5");
+    QTest::addRow("vertical tab") << QByteArray("5\v");
+    QTest::addRow("form feed") << QByteArray("\f5");
     QTest::addRow("no-break space") << QByteArray("\xc2\xa0") + "5";
     QTest::addRow("NUL inside") << QByteArray("5\0005", 3);
     QTest::addRow("arabic-indic digit") << QByteArray("\xd9\xa3");
@@ -381,6 +390,7 @@ void RollTest::rollCommand_data() {
     QTest::addRow("seven") << "7" << 7;
     QTest::addRow("blanks and sign") << " +3 " << 3;
     QTest::addRow("negative") << "-2" << -2;
+    QTest::addRow("copied with its line break") << "12\r\n" << 12;
 }
 
 void RollTest::rollCommand() {
@@ -402,6 +412,7 @@ void RollTest::rollCommandRejects_data() {
     QTest::addRow("letters") << "seven";
     QTest::addRow("above largest") << "32768";
     QTest::addRow("below smallest") << "-32769";
+    QTest::addRow("line break inside") << "1\n2";
 }
 
 void RollTest::rollCommandRejects() {
