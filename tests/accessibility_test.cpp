@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolTip>
 
 #include <memory>
 
@@ -72,7 +71,6 @@ void AccessibilityTest::init() {
 }
 
 void AccessibilityTest::cleanup() {
-    QToolTip::hideText();
     form.reset();
 }
 
@@ -165,9 +163,11 @@ void AccessibilityTest::rejectionsAreAnnounced() {
 
     typeTrait(trait);
     press(bySpace);
-    QTRY_VERIFY(QToolTip::isVisible());
+    const QLabel* tip = form->findChild<QLabel*>("tip");
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
     // The tip's own words, and nothing about the result, which stays as it was.
-    QCOMPARE(spoken, QStringList{QToolTip::text()});
+    QCOMPARE(spoken, QStringList{tip->text()});
     QCOMPARE(spoken.first(), QString("Type a whole number from -32768 to 32767."));
     QVERIFY(Text1->text().isEmpty());
 

@@ -2,12 +2,15 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "random_source.h"
 
 class Announcement;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Tip;
 
 // The program's one window: a trait box, a "Roll It" button and a result box. A plain
 // QWidget rather than a QDialog, so that Enter and Escape press nothing.
@@ -40,9 +43,12 @@ private:
     QPushButton* const Command1;
     // Speaks each result and each rejection to screen readers.
     Announcement* const announcement_;
+    // Says what the trait box takes, after a text that rolls nothing.
+    Tip* const tip_;
 
     korvella::RandomSource source_;
     // Until the window manager has framed the window, its frame's size is not known.
     bool framed_ = false;
     QPoint place_;  // the client area's place while the window has its own size
+    std::optional<QPoint> screenPlace_;  // the same in the X server's pixels, on X11
 };
