@@ -29,10 +29,21 @@ std::optional<QPoint> ScreenPlace(const QWidget* window) {
         return std::nullopt;
     }
     const xcb_window_t id = window->winId();
+    const Owned<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
     const Owned<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
-    if (!geometry) {
+    if (!tree || !geometry) {
         return std::nullopt;
+    }
+    // A window manager that frames the window in a window of its own reads the client area's
+    // place from a request, as Qt asks for it. One that leaves the window on the root (bspwm,
+    // dwm) takes it the way the X server does, as the place of the border's outer corner: asked
+    // for the client area's place, it would leave the window a border width off, further with
+    // every forced change. The border's width is the one the window has now: some take it away
+    // while the window is full screen.
+    if (tree->parent == tree->root) {
+        return QPoint(geometry->x, geometry->y);
     }
     const Owned<xcb_translate_coordinates_reply_t> place(
         xcb_translate_coordinates_reply(
@@ -49,35 +60,18 @@ bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place) {
     if (connection == nullptr) {
         return false;
     }
-    const xcb_window_t id = window->winId();
     const QSize size = window->minimumSize() * window->windowHandle()->devicePixelRatio();
     std::uint16_t mask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     std::array<std::uint32_t, 4> values{};
     std::size_t count = 0;
-
-    const std::optional<QPoint> now = ScreenPlace(window);
-    if (place && now && *place != *now) {
-        QPoint asked = *place;
-        // A window manager that frames the window in a window of its own reads the client
-        // area's place, as Qt asks for it. One that leaves the window on the root (bspwm, dwm)
-        // takes the place the way the X server does, as that of the border's outer corner: asked
-        // for the client area's place, it would leave the window one border width off, a little
-        // further with every forced change.
-        const Owned<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-        const Owned<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr),
-            &std::free);
-        if (tree && geometry && tree->parent == tree->root) {
-            asked -= QPoint(geometry->border_width, geometry->border_width);
-        }
+    if (place && place != ScreenPlace(window)) {
         mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
-        values[count++] = std::uint32_t(asked.x());
-        values[count++] = std::uint32_t(asked.y());
+        values[count++] = std::uint32_t(place->x());
+        values[count++] = std::uint32_t(place->y());
     }
     values[count++] = std::uint32_t(size.width());
     values[count++] = std::uint32_t(size.height());
-    xcb_configure_window(connection, id, mask, values.data());
+    xcb_configure_window(connection, window->winId(), mask, values.data());
     xcb_flush(connection);
     return true;
 }

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-// Where a top-level window's client area is on an X11 screen, in the X server's own pixels.
+// Where a top-level window is on an X11 screen, in the X server's own pixels and as a window
+// manager reads the place a window asks for: the place to ask for to have it where it is now.
 // Nothing on other platforms.
 std::optional<QPoint> ScreenPlace(const QWidget* window);
 
