@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "accessibility.h"
+#include "beside_others.h"
 #include "clock.h"
 #include "fitted_font.h"
 #include "fixed_frame.h"
@@ -86,6 +87,10 @@ void Form1::showEvent(QShowEvent* event) {
     if (QGuiApplication::platformName() == "wayland") {
         connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
                 Qt::UniqueConnection);
+    }
+    // A second instance opens beside the first, where the first always opens at the layout's.
+    if (const std::optional<QPoint> beside = PlaceBesideOthers(this)) {
+        move(*beside);
     }
     KeepFrameOnScreen();
     place_ = geometry().topLeft();

@@ -70,6 +70,13 @@ bool Tip::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Close:
                 hide();
                 break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                // Left where the window was, it would point at nothing.
+                if (watched == parentWidget()) {
+                    hide();
+                }
+                break;
             default:
                 break;
         }

@@ -7,7 +7,8 @@
 // its windows (not on Wayland, where the compositor places a popup from what it was asked when
 // shown), it takes its place before it shows: the place it is given is where it appears,
 // whatever the platform and the cursor's size. It hides at the next key, click, wheel turn or
-// change of focus or of the active window, as tool tips do.
+// change of focus or of the active window, as tool tips do, and when its window moves or is
+// resized.
 class Tip : public QLabel {
     Q_OBJECT
 
