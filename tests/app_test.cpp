@@ -30,12 +30,15 @@ QList<qlonglong> Cardinals(const QString& window, const QString& property) {
 
 // The name the window manager gives itself.
 QString WindowManager() {
-    const QString check =
-        RunToEnd("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or("").section('#', 1).trimmed();
+    const QString check = RunToEnd("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                              .value_or("")
+                              .section('#', 1)
+                              .trimmed();
     if (check.isEmpty()) {
         return {};
     }
-    const std::optional<QString> name = RunToEnd("xprop", {"-id", check, "-notype", "_NET_WM_NAME"});
+    const std::optional<QString> name =
+        RunToEnd("xprop", {"-id", check, "-notype", "_NET_WM_NAME"});
     return name ? name->section('"', 1, 1) : QString();
 }
 
@@ -486,8 +489,8 @@ void AppTest::opensBesideAnotherInstance() {
     QVERIFY(second.waitForStarted());
     const std::optional<QString> found =
         RunToEnd("xdotool",
-                 {"search", "--sync", "--all", "--onlyvisible", "--pid", QString::number(second.processId()),
-                  "--name", "^Korvella$"},
+                 {"search", "--sync", "--all", "--onlyvisible", "--pid",
+                  QString::number(second.processId()), "--name", "^Korvella$"},
                  20000);
     const QString other = found.value_or("").trimmed();
     const QRect first = OuterFrame(window);
@@ -521,7 +524,8 @@ QImage AppTest::shot() const {
     if (!import.waitForFinished(20000) || import.exitCode() != 0) {
         return {};
     }
-    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // A click at a place in the window, in device-independent pixels.

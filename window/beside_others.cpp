@@ -23,18 +23,18 @@ using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
 
 xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
     const Owned<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 0, name.size(), name.data()), nullptr),
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.data()),
+                              nullptr),
         &std::free);
     return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 Owned<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window,
                                          xcb_atom_t property, xcb_atom_t type) {
-    return {xcb_get_property_reply(
-                connection,
-                xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr),
-            &std::free};
+    return {
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr),
+        &std::free};
 }
 
 template <typename T>
@@ -73,8 +73,7 @@ std::optional<QRect> Frame(xcb_connection_t* connection, xcb_window_t window, Ex
     }
     const Owned<xcb_translate_coordinates_reply_t> place(
         xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, window, client->root, 0, 0),
-            nullptr),
+            connection, xcb_translate_coordinates(connection, window, client->root, 0, 0), nullptr),
         &std::free);
     xcb_window_t outer = window;
     for (;;) {
@@ -119,11 +118,9 @@ std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
     Extents extents;  // the same window manager frames this window as it framed the others
     for (const xcb_window_t client : Values<xcb_window_t>(Property(
              connection, geometry->root, Atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))) {
-        if (client != own &&
-            Values<char>(Property(connection, client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING)) ==
-                program) {
-            if (const std::optional<QRect> frame =
-                    Frame(connection, client, extents)) {
+        if (client != own && Values<char>(Property(connection, client, XCB_ATOM_WM_CLASS,
+                                                   XCB_ATOM_STRING)) == program) {
+            if (const std::optional<QRect> frame = Frame(connection, client, extents)) {
                 others.push_back(*frame);
             }
         }
