@@ -60,16 +60,16 @@ void WaylandTest::tipLiesInTheGap() {
     QTRY_VERIFY2(logged(geometry).hasMatch(), qPrintable(log.right(2000)));
 
     // The seat has a keyboard only while wtype's virtual one exists, and the window gets its
-    // keys once it has entered. Then: Tab to the trait box, "x", Tab to "Roll It", Space.
+    // keys once it has entered. Then: Tab to the trait box, "x", Tab to "Roll It", Space. The
+    // keyboard must then stay (wtype waits to press a Shift) until the tip has been placed: the
+    // window would lose the focus with it, and a tip hides when its window does.
     QProcess wtype;
-    wtype.start("wtype", {"-"});
+    wtype.start("wtype", {"-", "-s", "60000", "-k", "Shift_L"});
     QVERIFY(wtype.waitForStarted());
     static const QRegularExpression entered(R"(wl_keyboard@\d+\.enter\()");
     QTRY_VERIFY2(logged(entered).hasMatch(), qPrintable(log.right(2000)));
     wtype.write("\tx\t ");
     wtype.closeWriteChannel();
-    QVERIFY(wtype.waitForFinished());
-    QCOMPARE(wtype.exitCode(), 0);
 
     // Where the compositor put the tip, relative to the window.
     static const QRegularExpression popup(
@@ -83,6 +83,8 @@ void WaylandTest::tipLiesInTheGap() {
     QVERIFY2(tip.top() >= kGapTop && tip.bottom() < kGapBottom, qPrintable(where));
     QVERIFY2(tip.left() >= 0, qPrintable(where));
     QCOMPARE(korvella.state(), QProcess::Running);
+    wtype.kill();
+    wtype.waitForFinished();
     korvella.kill();
     korvella.waitForFinished();
 }
