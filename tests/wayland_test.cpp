@@ -53,7 +53,8 @@ void WaylandTest::tipLiesInTheGap() {
         log += QString::fromUtf8(korvella.readAllStandardError());
         return line.match(log);
     };
-    static const QRegularExpression configured(R"(xdg_toplevel@\d+\.configure\()");
+    // libwayland writes an object as interface@id, or interface#id from 1.23 on.
+    static const QRegularExpression configured(R"(xdg_toplevel[@#]\d+\.configure\()");
     QTRY_VERIFY_WITH_TIMEOUT(logged(configured).hasMatch(), 20000);
     // The window takes its own size, so its window geometry is its client area.
     static const QRegularExpression geometry(R"(set_window_geometry\(0, 0, 210, 160\))");
@@ -66,14 +67,14 @@ void WaylandTest::tipLiesInTheGap() {
     QProcess wtype;
     wtype.start("wtype", {"-", "-s", "60000", "-k", "Shift_L"});
     QVERIFY(wtype.waitForStarted());
-    static const QRegularExpression entered(R"(wl_keyboard@\d+\.enter\()");
+    static const QRegularExpression entered(R"(wl_keyboard[@#]\d+\.enter\()");
     QTRY_VERIFY2(logged(entered).hasMatch(), qPrintable(log.right(2000)));
     wtype.write("\tx\t ");
     wtype.closeWriteChannel();
 
     // Where the compositor put the tip, relative to the window.
     static const QRegularExpression popup(
-        R"(xdg_popup@\d+\.configure\((-?\d+), (-?\d+), (\d+), (\d+)\))");
+        R"(xdg_popup[@#]\d+\.configure\((-?\d+), (-?\d+), (\d+), (\d+)\))");
     QTRY_VERIFY2(logged(popup).hasMatch(), qPrintable(log.right(2000)));
     const QRegularExpressionMatch placed = logged(popup);
     const QRect tip(placed.captured(1).toInt(), placed.captured(2).toInt(),
