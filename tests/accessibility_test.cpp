@@ -163,11 +163,16 @@ void AccessibilityTest::rejectionsAreAnnounced() {
 
     typeTrait(trait);
     press(bySpace);
-    const QLabel* tip = form->findChild<QLabel*>("tip");
+    QLabel* tip = form->findChild<QLabel*>("tip");
     QVERIFY(tip);
     QTRY_VERIFY(tip->isVisible());
     // The tip's own words, and nothing about the result, which stays as it was.
     QCOMPARE(spoken, QStringList{tip->text()});
+    // The tip itself reads as a tool tip, with its words.
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(tip);
+    QVERIFY(shown);
+    QCOMPARE(shown->role(), QAccessible::ToolTip);
+    QCOMPARE(shown->text(QAccessible::Name), tip->text());
     QCOMPARE(spoken.first(), QString("Type a whole number from -32768 to 32767."));
     QVERIFY(Text1->text().isEmpty());
 

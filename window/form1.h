@@ -50,5 +50,5 @@ private:
     // Until the window manager has framed the window, its frame's size is not known.
     bool framed_ = false;
     QPoint place_;  // the client area's place while the window has its own size
-    std::optional<QPoint> screenPlace_;  // the same in the X server's pixels, on X11
+    std::optional<QPoint> screenPlace_;  // on X11, the place to ask for to return there
 };

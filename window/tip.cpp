@@ -25,6 +25,7 @@ void Tip::ShowBetween(const QString& text, const QWidget* upper, const QWidget* 
     hide();  // where the compositor places popups, only a new one takes a new place
     setFont(lower->window()->font());
     setText(text);
+    setAccessibleName(text);
     resize(sizeHint());
 
     const int gapTop = upper->mapToGlobal(QPoint(0, upper->height())).y();
