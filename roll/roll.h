@@ -60,6 +60,13 @@ int SuccessCount(std::int16_t dice, Source& source) {
     return static_cast<int>(tally) - dice;
 }
 
+class RandomSource;
+
+// The same count on the real generator, by the fastest kernel this machine has (kernels.h):
+// the same dice as the template above, with the engine's raw outputs scored directly, and the
+// generator left where as many draws would leave it.
+int SuccessCount(std::int16_t dice, RandomSource& source);
+
 // Reseeds from the clock (always, even with no dice), rolls X dice and shows the count.
 // The result text is written once, after the count is complete.
 template <FractionSource Source, std::invocable<> Clock,
