@@ -494,27 +494,30 @@ void AppTest::opensBesideAnotherInstance() {
                  20000);
     const QString other = found.value_or("").trimmed();
     const QRect first = OuterFrame(window);
-    QRect beside;
-    // Until the window manager has framed and placed it.
-    QTRY_VERIFY((beside = OuterFrame(other)).isValid() &&
-                WindowInfo(RunToEnd("xwininfo", {"-id", other}).value_or(""), "Width") ==
-                    kSize.width() * Scale());
-    const QString where = QString("%1,%2 %3x%4 and %5,%6 %7x%8")
-                              .arg(first.x())
-                              .arg(first.y())
-                              .arg(first.width())
-                              .arg(first.height())
-                              .arg(beside.x())
-                              .arg(beside.y())
-                              .arg(beside.width())
-                              .arg(beside.height());
-    second.kill();
-    second.waitForFinished();
-    QVERIFY2(!other.isEmpty() && first.isValid(), qPrintable(where));
-    QVERIFY2(!first.intersects(beside), qPrintable(where));
+    QVERIFY2(!other.isEmpty() && first.isValid(), qPrintable(window));
     const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
                        WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Height"));
-    QVERIFY2(screen.contains(beside), qPrintable(where));
+    // Once the window manager has framed and placed it: i3 shows a new frame in the screen's
+    // corner first.
+    QRect beside;
+    const auto where = [&first, &beside] {
+        return QString("%1,%2 %3x%4 and %5,%6 %7x%8")
+            .arg(first.x())
+            .arg(first.y())
+            .arg(first.width())
+            .arg(first.height())
+            .arg(beside.x())
+            .arg(beside.y())
+            .arg(beside.width())
+            .arg(beside.height());
+    };
+    QTRY_VERIFY2((beside = OuterFrame(other)).isValid() && !first.intersects(beside) &&
+                     screen.contains(beside),
+                 qPrintable(where()));
+    QCOMPARE(WindowInfo(RunToEnd("xwininfo", {"-id", other}).value_or(""), "Width"),
+             int(kSize.width() * Scale()));
+    second.kill();
+    second.waitForFinished();
 }
 
 // What the window shows, as the X server has it, in device pixels.
