@@ -28,6 +28,10 @@ test_packages+=(fonts-noto-core)
 # Weston for the window natively on Wayland, and IceWM, which lets other programs resize the
 # window where openbox refuses.
 test_packages+=(weston icewm)
+# Tiling window managers (i3, bspwm; dwm, which leaves windows unframed), sway headless for the
+# window natively on a wlroots compositor with wtype to type on its seat, and ImageMagick's
+# import to take the window's pixels.
+test_packages+=(i3-wm bspwm dwm sway wtype imagemagick)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 

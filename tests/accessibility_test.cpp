@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolTip>
 
 #include <memory>
 
@@ -76,7 +75,6 @@ void AccessibilityTest::init() {
 }
 
 void AccessibilityTest::cleanup() {
-    QToolTip::hideText();
     form.reset();
 }
 
@@ -169,9 +167,16 @@ void AccessibilityTest::rejectionsAreAnnounced() {
 
     typeTrait(trait);
     press(bySpace);
-    QTRY_VERIFY(QToolTip::isVisible());
+    QLabel* tip = form->findChild<QLabel*>("tip");
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
     // The tip's own words, and nothing about the result, which stays as it was.
-    QCOMPARE(spoken, QStringList{QToolTip::text()});
+    QCOMPARE(spoken, QStringList{tip->text()});
+    // The tip itself reads as a tool tip, with its words.
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(tip);
+    QVERIFY(shown);
+    QCOMPARE(shown->role(), QAccessible::ToolTip);
+    QCOMPARE(shown->text(QAccessible::Name), tip->text());
     QCOMPARE(spoken.first(), QString("Type a whole number from -32768 to 32767."));
     QVERIFY(Text1->text().isEmpty());
 
@@ -201,8 +206,10 @@ void AccessibilityTest::tooLongIsRefusedAndAnnounced() {
         QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
     }
     QCOMPARE(Text2->text(), QString("12"));
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(spoken, QStringList{QToolTip::text()});
+    QLabel* tip = form->findChild<QLabel*>("tip");
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
+    QCOMPARE(spoken, QStringList{tip->text()});
     QCOMPARE(
         spoken.first(),
         QString("Too long: the trait box holds at most %1 characters.").arg(TraitBox::kMaxLength));

@@ -14,7 +14,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -178,6 +177,8 @@ private:
     void verifyCountFor(int dice);
     void verifyShownFor(const QString& trait, const QString& before);
     void pressRollIt() { QTest::mouseClick(Command1, Qt::LeftButton); }
+    // The failure tip, a window of its own that the form owns.
+    QLabel* tip() const { return form->findChild<QLabel*>("tip"); }
 
     QFont machineFont;
     std::unique_ptr<Form1> form;
@@ -209,7 +210,6 @@ void WindowTest::showForm() {
 }
 
 void WindowTest::cleanup() {
-    QToolTip::hideText();
     form.reset();
     QApplication::setFont(machineFont);
 }
@@ -243,13 +243,9 @@ QStringList WindowTest::cutTexts() {
 // The failure tip is up, on the screen, and over none of the window's controls nor under the
 // pointer, which would hide it again.
 void WindowTest::verifyTipCoversNothing() {
-    QTRY_VERIFY(QToolTip::isVisible());
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
-        return window->isVisible() && window->objectName() == "qtooltip_label";
-    });
-    QVERIFY(tip != windows.end());
-    const QRect placed = (*tip)->geometry();
+    QTRY_VERIFY(tip()->isVisible());
+    QCOMPARE(tip()->font(), form->font());
+    const QRect placed = tip()->geometry();
     QVERIFY2(form->screen()->availableGeometry().contains(placed),
              qPrintable(QString("%1,%2 %3x%4")
                             .arg(placed.x())
@@ -371,9 +367,12 @@ void WindowTest::fitsTheDefaultFont() {
     QVERIFY2(QFontInfo(form->font()).family() == family, "scripts/lib.sh installs the fonts");
 
     // One size for the whole window, the user's own or below it; at Qt's default of 9 pt, no
-    // smaller than the labels always had.
+    // smaller than the labels always had. The tip, a window of its own, takes it when it shows.
     const QFont fitted = form->font();
     for (const QWidget* control : form->findChildren<QWidget*>()) {
+        if (control->isWindow()) {
+            continue;
+        }
         QCOMPARE(control->font().pointSizeF(), fitted.pointSizeF());
         QCOMPARE(control->font().family(), family);
     }
@@ -416,7 +415,7 @@ void WindowTest::fitsTheDefaultFont() {
         QSKIP("the platform lets no program move the pointer");
     }
     Text2->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY(!tip()->isVisible());
     QCursor::setPos(
         form->screen(),
         form->mapToGlobal(QPoint(Text2->x() + 20, (Text1->geometry().bottom() + Text2->y()) / 2)));
@@ -630,8 +629,8 @@ void WindowTest::badTraitLeavesResult() {
     QCOMPARE(Text1->text(), shown);
     QCOMPARE(Text2->text(), trait);
     QVERIFY(form->isVisible());
-    QTRY_VERIFY(QToolTip::isVisible());
-    QVERIFY2(QToolTip::text().contains("-32768 to 32767"), qPrintable(QToolTip::text()));
+    QTRY_VERIFY(tip()->isVisible());
+    QCOMPARE(tip()->text(), QString("Type a whole number from -32768 to 32767."));
     // Over no control and on the screen: one under the pointer that has just pressed "Roll It"
     // would vanish at once.
     verifyTipCoversNothing();
@@ -688,11 +687,11 @@ void WindowTest::lineBreaksAroundTheNumber() {
     pressRollIt();
     if (dice < 0) {
         QCOMPARE(Text1->text(), QString("0"));
-        QTRY_VERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), QString("Type a whole number from -32768 to 32767."));
+        QTRY_VERIFY(tip()->isVisible());
+        QCOMPARE(tip()->text(), QString("Type a whole number from -32768 to 32767."));
     } else {
         verifyCountFor(dice);
-        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(!tip()->isVisible());
     }
 }
 
@@ -804,14 +803,14 @@ void WindowTest::refusesWhatWouldMakeItTooLong() {
         QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(Text2, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), after);
-        QVERIFY(!QToolTip::isVisible());
+        QVERIFY(!tip()->isVisible());
         pressRollIt();
         verifyShownFor(after, "");
         return;
     }
-    QTRY_VERIFY(QToolTip::isVisible());
+    QTRY_VERIFY(tip()->isVisible());
     QCOMPARE(
-        QToolTip::text(),
+        tip()->text(),
         QString("Too long: the trait box holds at most %1 characters.").arg(TraitBox::kMaxLength));
     verifyTipCoversNothing();
     if (way != "typing") {

@@ -2,12 +2,15 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "random_source.h"
 
 class Announcement;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Tip;
 class TraitBox;
 
 // The program's one window: a trait box, a "Roll It" button and a result box. A plain
@@ -42,9 +45,12 @@ private:
     QPushButton* const Command1;
     // Speaks each result and each rejection to screen readers.
     Announcement* const announcement_;
+    // Says what the trait box takes, after a text that rolls nothing.
+    Tip* const tip_;
 
     korvella::RandomSource source_;
     // Until the window manager has framed the window, its frame's size is not known.
     bool framed_ = false;
     QPoint place_;  // the client area's place while the window has its own size
+    std::optional<QPoint> screenPlace_;  // on X11, the place to ask for to return there
 };
