@@ -97,6 +97,17 @@ void BM_StdMt19937Roll(benchmark::State& state) {
 }
 BENCHMARK(BM_StdMt19937Roll)->Apply(Measured);
 
+// Google Benchmark 1.8 replaced a run's error flag with the reason it was skipped; whichever
+// the installed library has says whether the run measured anything.
+template <typename Run>
+bool Failed(const Run& run) {
+    if constexpr (requires { run.skipped; }) {
+        return static_cast<int>(run.skipped) != 0;
+    } else {
+        return run.error_occurred;
+    }
+}
+
 // Hands every report to the reporter the command line chose (console, JSON or CSV) and keeps
 // each benchmark's CPU time for the ratios: the fastest repetition when there are several. CPU
 // time, because a busy machine takes the core away now and then, and that is not the roll's.
@@ -107,7 +118,7 @@ public:
     bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred &&
+            if (!Failed(run) &&
                 (run.run_type == Run::RT_Iteration || run.aggregate_name == "min")) {
                 times_[run.run_name.str()] = run.GetAdjustedCPUTime();
             }

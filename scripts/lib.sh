@@ -12,7 +12,7 @@ build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
 # the window on a Wayland session without XWayland.
 build_packages+=(librsvg2-bin qt6-wayland)
 test_packages=(xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
-    desktop-file-utils appstream dpkg-dev file lintian clang libclang-rt-14-dev)
+    desktop-file-utils appstream dpkg-dev file lintian clang libclang-rt-dev)
 # The roll core cross-built for Windows, its version resource read back, and its rolls run.
 test_packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3-pefile wine wine64)
 # A D-Bus session with the accessibility bus and Debian's AT-SPI client, to use the program as a
@@ -67,16 +67,21 @@ install_missing() {
         apt=(sudo apt-get)
     fi
     say "installing ${missing[*]}"
+    # Another apt (an unattended upgrade, a second script) may hold dpkg's lock for a while.
+    apt+=(-o DPkg::Lock::Timeout=600)
     "${apt[@]}" update -qq &&
         DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends \
             "${missing[@]}" >/dev/null ||
         { say "could not install: ${missing[*]}"; exit 1; }
 }
 
-# Configures and builds one preset from CMakePresets.json.
+# Configures one preset from CMakePresets.json and builds it: all of it, or the targets named.
 build() {
-    cmake --preset "$1" >/dev/null && cmake --build --preset "$1" ||
-        { say "the $1 build failed"; exit 1; }
+    local preset=$1 targets=()
+    shift
+    (($#)) && targets=(--target "$@")
+    cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "${targets[@]}" ||
+        { say "the $preset build failed"; exit 1; }
 }
 
 # The window tests want a real X server and a window manager: without one, windows are never
