@@ -18,7 +18,6 @@
 #include "accessibility.h"
 #include "clock.h"
 #include "fitted_font.h"
-#include "fixed_frame.h"
 #include "roll.h"
 
 namespace {
@@ -109,7 +108,7 @@ Form1::Form1(QWidget* parent)
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Before the window is mapped, so the window manager reads these hints when it frames it.
-    AskForAFixedFrame(this);
+    fixedFrame_.AskFor(this);
     if (QGuiApplication::platformName() == "wayland") {
         connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
                 Qt::UniqueConnection);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "fixed_frame.h"
 #include "random_source.h"
 
 class Announcement;
@@ -32,6 +33,8 @@ private:
     void KeepFrameOnScreen();
     void RefuseMinimize(Qt::WindowState state);
 
+    // First, so that its question to the X server is answered while the controls are made.
+    FixedFrame fixedFrame_;
     // In the order of creation, which is also the tab order.
     QLabel* const Label1;
     QLineEdit* const Text1;
