@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "form1.h"
+#include "trait_box.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ private slots:
     void rollsAreAnnounced();
     void rejectionsAreAnnounced_data();
     void rejectionsAreAnnounced();
+    void tooLongIsRefusedAndAnnounced_data();
+    void tooLongIsRefusedAndAnnounced();
     void resultBoxReadsButTakesNoWrites();
 
 private:
@@ -174,6 +178,37 @@ void AccessibilityTest::rejectionsAreAnnounced() {
     spoken.clear();
     QTest::keyClick(Command1, Qt::Key_Space);
     QCOMPARE(spoken, QStringList{"Type a whole number from -32768 to 32767."});
+}
+
+void AccessibilityTest::tooLongIsRefusedAndAnnounced_data() {
+    QTest::addColumn<bool>("byClient");
+
+    QTest::addRow("pasted") << false;
+    QTest::addRow("written by assistive technology") << true;
+}
+
+void AccessibilityTest::tooLongIsRefusedAndAnnounced() {
+    QFETCH(bool, byClient);
+
+    typeTrait("12");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Text2);
+    QVERIFY(box && box->editableTextInterface());
+    const QString tooLong(TraitBox::kMaxLength - 1, '9');
+    if (byClient) {
+        box->editableTextInterface()->insertText(2, tooLong);
+    } else {
+        QApplication::clipboard()->setText(tooLong);
+        QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(Text2->text(), QString("12"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(spoken, QStringList{QToolTip::text()});
+    QCOMPARE(
+        spoken.first(),
+        QString("Too long: the trait box holds at most %1 characters.").arg(TraitBox::kMaxLength));
+    // The box reads as it is, without the refused text.
+    QCOMPARE(box->text(QAccessible::Value), QString("12"));
+    QCOMPARE(box->textInterface()->characterCount(), 2);
 }
 
 void AccessibilityTest::resultBoxReadsButTakesNoWrites() {

@@ -19,6 +19,7 @@
 #include "clock.h"
 #include "fitted_font.h"
 #include "roll.h"
+#include "trait_box.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ Form1::Form1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       Label1(Place<QLabel>(this, "Label1", FromTwips(360, 120, 975, 255), tr("Successes:"))),
       Text1(Place<ResultBox>(this, "Text1", FromTwips(1320, 120, 1215, 285))),
-      Text2(Place<QLineEdit>(this, "Text2", FromTwips(1320, 1200, 1215, 285))),
+      Text2(Place<TraitBox>(this, "Text2", FromTwips(1320, 1200, 1215, 285))),
       Label2(Place<QLabel>(this, "Label2", FromTwips(360, 1200, 1215, 255), tr("Trait Value:"))),
       Command1(
           Place<QPushButton>(this, "Command1", FromTwips(120, 1800, 2895, 375), tr("Roll It"))),
@@ -85,7 +86,7 @@ Form1::Form1(QWidget* parent)
 
     // Only the rolls write the result box, but the user may still select and copy from it.
     Text1->setReadOnly(true);
-    for (QLineEdit* box : {Text1, Text2}) {
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{Text1, Text2}) {
         box->setMaxLength(std::numeric_limits<int>::max());
     }
     // The boxes lie above the labels; buddies name the boxes for screen readers.
@@ -103,6 +104,7 @@ Form1::Form1(QWidget* parent)
     Command1->setAutoDefault(false);
     Command1->setDefault(false);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Text2, &TraitBox::refused, this, &Form1::ShowFailure);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -194,16 +196,19 @@ void Form1::Command1_Click() {
     const bool rolled = korvella::RollCommand([this] { return Text2->text().toStdString(); },
                                               [this](const qint16& X) { DRoll(X); });
     if (!rolled) {
-        const QString hint = tr("Type a whole number from -32768 to 32767.");
-        QApplication::beep();
-        // Qt puts a tip a cursor's height below the point it is given, and the cursor's size is
-        // the desktop's. So the tip is aimed at the gap between the boxes and then placed there
-        // by its own size: over a box it would hide what it is about, over "Roll It" it would be
-        // under the pointer that has just pressed it. A tip that appears under the pointer is
-        // hidden again at once, so where the pointer rests in the gap (Space pressed it), the
-        // tip keeps to the side of the pointer with more room.
-        QToolTip::showText(Text2->mapToGlobal(QPoint(0, -2 * Text2->height())), hint, Text2);
-        PlaceTipInTheGap(Text1, Text2);
-        announcement_->Say(hint);
+        ShowFailure(tr("Type a whole number from -32768 to 32767."));
     }
+}
+
+void Form1::ShowFailure(const QString& hint) {
+    QApplication::beep();
+    // Qt puts a tip a cursor's height below the point it is given, and the cursor's size is
+    // the desktop's. So the tip is aimed at the gap between the boxes and then placed there
+    // by its own size: over a box it would hide what it is about, over "Roll It" it would be
+    // under the pointer that has just pressed it. A tip that appears under the pointer is
+    // hidden again at once, so where the pointer rests in the gap (Space pressed it), the
+    // tip keeps to the side of the pointer with more room.
+    QToolTip::showText(Text2->mapToGlobal(QPoint(0, -2 * Text2->height())), hint, Text2);
+    PlaceTipInTheGap(Text1, Text2);
+    announcement_->Say(hint);
 }

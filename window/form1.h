@@ -9,6 +9,7 @@ class Announcement;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TraitBox;
 
 // The program's one window: a trait box, a "Roll It" button and a result box. A plain
 // QWidget rather than a QDialog, so that Enter and Escape press nothing.
@@ -30,6 +31,7 @@ protected:
 
 private:
     void Command1_Click();
+    void ShowFailure(const QString& hint);
     void KeepFrameOnScreen();
     void RefuseMinimize(Qt::WindowState state);
 
@@ -38,7 +40,7 @@ private:
     // In the order of creation, which is also the tab order.
     QLabel* const Label1;
     QLineEdit* const Text1;
-    QLineEdit* const Text2;
+    TraitBox* const Text2;
     QLabel* const Label2;
     QPushButton* const Command1;
     // Speaks each result and each rejection to screen readers.
