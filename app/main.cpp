@@ -1,10 +1,8 @@
 #include <QApplication>
-#include <QDirIterator>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 
 #include "form1.h"
+#include "icon_pictures.h"
+#include "window_icon.h"
 
 int main(int argc, char* argv[]) {
     // Where there is an X server, XWayland too, the window manager honours the window's fixed
@@ -21,16 +19,7 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVELLA_APP_ID));
 
-    QIcon icon;
-    for (QDirIterator it(QStringLiteral(":/icons/hicolor"), {QStringLiteral("*.png")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();) {
-        // Naming the format spares the reader its search of every image plugin at start.
-        QImageReader reader(it.next(), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(IconFromPictures(kIconPictures));
 
     Form1 form;
     form.show();

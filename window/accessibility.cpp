@@ -16,14 +16,15 @@ Announcement::Announcement(QWidget* parent) : QWidget(parent) {
 }
 
 void Announcement::Say(const QString& message) {
-    // Qt keeps the events to itself while nothing listens, but showing and hiding still cost
-    // their widget work.
     if (!QAccessible::isActive()) {
         return;
     }
+    // Screen readers speak a notification when told it is shown. Telling them, rather than
+    // hiding and showing the widget, spares the widget work and a paint; the widget itself stays
+    // hidden, there being nothing of it to see.
     setAccessibleName(message);
-    hide();
-    show();
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 namespace {

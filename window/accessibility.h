@@ -7,9 +7,9 @@
 // exists so that it has a class name of its own: Qt makes an object's accessible interface
 // once, from the first class name in its hierarchy that an installed factory answers for.
 
-// Speaks a message without showing anything or taking the focus: a zero-sized child of the
-// window with the accessible role of a notification. Screen readers speak a notification
-// when it is shown, so every message shows it again, even one equal to the last.
+// Speaks a message without showing anything or taking the focus: a hidden, zero-sized child of
+// the window with the accessible role of a notification. Screen readers speak a notification
+// when it is shown, so every message tells them it is shown again, even one equal to the last.
 class Announcement : public QWidget {
     Q_OBJECT
 

@@ -1,7 +1,25 @@
 #pragma once
 
+#include <cstdint>
+
 class QWidget;
 
 // Asks an X11 window manager for a frame that can be moved and closed, nothing else. Does
 // nothing on other platforms.
-void AskForAFixedFrame(QWidget* window);
+class FixedFrame {
+public:
+    // Sends the X server the question the hints need answered, to be answered while the window
+    // is being built: made before the window's controls, writing the hints waits for nothing.
+    FixedFrame();
+    ~FixedFrame();
+    FixedFrame(const FixedFrame&) = delete;
+    FixedFrame& operator=(const FixedFrame&) = delete;
+
+    // Before the window is mapped, so that the window manager reads the hints when it frames it.
+    void AskFor(QWidget* window);
+
+private:
+    bool onX11_ = false;
+    std::uint32_t atomCookie_ = 0;
+    std::uint32_t atom_ = 0;  // once answered
+};

@@ -17,7 +17,6 @@
 #include "beside_others.h"
 #include "clock.h"
 #include "fitted_font.h"
-#include "fixed_frame.h"
 #include "own_geometry.h"
 #include "roll.h"
 #include "tip.h"
@@ -85,7 +84,7 @@ Form1::Form1(QWidget* parent)
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Before the window is mapped, so the window manager reads these hints when it frames it.
-    AskForAFixedFrame(this);
+    fixedFrame_.AskFor(this);
     if (QGuiApplication::platformName() == "wayland") {
         connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
                 Qt::UniqueConnection);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "fixed_frame.h"
 #include "random_source.h"
 
 class Announcement;
@@ -37,6 +38,8 @@ private:
     void KeepFrameOnScreen();
     void RefuseMinimize(Qt::WindowState state);
 
+    // First, so that its question to the X server is answered while the controls are made.
+    FixedFrame fixedFrame_;
     // In the order of creation, which is also the tab order.
     QLabel* const Label1;
     QLineEdit* const Text1;

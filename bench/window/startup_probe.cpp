@@ -1,6 +1,7 @@
 // Starts each program RUNS times on the current X display and measures, for each start, the
-// time until its first window is mapped and its peak resident memory by then. Prints the
-// medians, and their ratios to the last program named (the floor).
+// time until its first window is mapped, and its peak resident memory once it has settled after
+// that: its first paint comes after the window is mapped. Prints the medians, and their ratios
+// to the last program named (the floor).
 //
 //   startup_probe RUNS PROGRAM... FLOOR
 #include <signal.h>
@@ -13,8 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +26,32 @@ struct Start {
     double milliseconds;
     double peak_mib;
 };
+
+// The process's peak resident memory so far, in KiB.
+long PeakKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+// Waits until the peak has not grown for a while: the first paint is done and the program idles.
+void AwaitSettled(pid_t pid) {
+    using namespace std::chrono_literals;
+    constexpr auto kStep = 10ms;
+    constexpr int kStillSteps = 25;
+    constexpr int kMostSteps = 500;
+    long peak = PeakKiB(pid);
+    for (int step = 0, still = 0; step < kMostSteps && still < kStillSteps; ++step) {
+        std::this_thread::sleep_for(kStep);
+        const long now = PeakKiB(pid);
+        still = now == peak ? still + 1 : 0;
+        peak = now;
+    }
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -62,6 +91,7 @@ Start StartOnce(const char* program) {
             break;
         }
     }
+    AwaitSettled(pid);
     kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -104,5 +134,5 @@ int main(int argc, char** argv) {
                     start.peak_mib, start.milliseconds / floor.milliseconds,
                     start.peak_mib / floor.peak_mib);
     }
-    std::printf("target: KORVELLA within 1.10 x the floor on both\n");
+    std::printf("target: KORVELLA within 1.10 x the floor in time, 1.01 x in peak memory\n");
 }

@@ -1,7 +1,10 @@
 // A soak of the real window: 100,000 rolls of 100 dice clicked through Form1, with the resident
-// memory before and after, and the click-to-result time of the largest roll. Needs a display.
+// memory before and after; the click-to-result time of the largest roll; and a roll of one die,
+// to compare with screen readers' events off, on with nobody listening, and listened to. Needs a
+// display.
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,7 +12,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "form1.h"
 
@@ -61,6 +66,32 @@ void BM_Click32767Dice(benchmark::State& state) {
     Roll(state, "32767");
 }
 BENCHMARK(BM_Click32767Dice)->Unit(benchmark::kMicrosecond);
+
+// One roll of one die through DRoll and the window's repaint, with what screen readers are told
+// of it. Run it without an accessibility bus (Qt's accessibility off), under tests/with_atspi_bus
+// (on, nobody listening), and there beside a client that listens: the differences are what the
+// announcement and the events cost. CPU time counts every thread, Qt's D-Bus thread too.
+void BM_RollOneDie(benchmark::State& state) {
+    for (int i = 0; i < 1000; ++i) {
+        form->DRoll(1);
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
+        form->DRoll(1);
+        QCoreApplication::processEvents();
+    }
+    state.counters["accessibility"] = QAccessible::isActive();
+}
+BENCHMARK(BM_RollOneDie)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Repetitions(10)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& times) {
+                            return *std::min_element(times.begin(), times.end());
+                        })
+    ->DisplayAggregatesOnly()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
