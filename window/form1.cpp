@@ -160,11 +160,20 @@ void Form1::resizeEvent(QResizeEvent* event) {
     }
 }
 
+// On Wayland, once the window has acknowledged a maximized state, each frame it shows must have
+// the size the compositor gave it until the compositor configures it out of that state, which
+// Weston does only after a frame in the state. Qt 6.4 keeps a fixed-size window at its own
+// size, so its next frame would cost the program its connection. So there the window is mapped
+// afresh, in the normal state, before Qt draws any frame for the old surface: on every Qt.
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kSized)) {
-        setWindowState(windowState() & ~kSized);
+        if (QGuiApplication::platformName() == "wayland") {
+            MapAfresh();
+        } else {
+            setWindowState(windowState() & ~kSized);
+        }
     }
 }
 
@@ -173,15 +182,18 @@ void Form1::changeEvent(QEvent* event) {
 // again. Map it afresh instead, once the title bar's click has been handled.
 void Form1::RefuseMinimize(Qt::WindowState state) {
     if (state == Qt::WindowMinimized) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                setWindowState(windowState() & ~Qt::WindowMinimized);
-                hide();
-                show();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Form1::MapAfresh, Qt::QueuedConnection);
     }
+}
+
+// A new surface in the normal state. Qt's title bar sets states on the QWindow alone, and a
+// surface made for a QWindow still minimized or maximized would ask for that state again.
+void Form1::MapAfresh() {
+    QWindow* window = windowHandle();
+    window->setWindowStates(window->windowStates() &
+                            ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    hide();
+    show();
 }
 
 void Form1::DRoll(const qint16& X) {

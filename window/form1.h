@@ -31,6 +31,7 @@ private:
     void Command1_Click();
     void KeepFrameOnScreen();
     void RefuseMinimize(Qt::WindowState state);
+    void MapAfresh();
 
     // In the order of creation, which is also the tab order.
     QLabel* const Label1;
