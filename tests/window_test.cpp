@@ -438,24 +438,29 @@ void WindowTest::fixedFrame() {
 
 // How the compositor shows the window since `request`, from Weston's protocol stream `log`:
 // empty when the window's toplevel was last configured in the normal state (with no size of
-// the compositor's, as a maximized one has), has shown a frame since, and its window geometry
-// is `frame`, the window's own size; with `afresh`, a toplevel made since the request that
+// the compositor's, as a maximized one has), has shown a frame in it, and has the window
+// geometry it had before the request; with `afresh`, a toplevel made since the request that
 // asked for no state. Else what the compositor saw instead.
-QString ShownNormally(const QString& log, const QString& request, const QSize& frame, bool afresh) {
+QString ShownNormally(const QString& log, const QString& request, bool afresh) {
     const qsizetype asked = log.lastIndexOf(request);
     if (asked < 0) {
         return request + " never reached the compositor";
     }
-    // The window's own lines: Weston names each line's client.
+    // The window's own lines, before the request and since: Weston names each line's client.
     static const QRegularExpression client(R"(client (0x[0-9a-f]+) )");
     const QString line = log.mid(log.lastIndexOf('\n', asked) + 1).section('\n', 0, 0);
     const QString window = client.match(line).captured(1);
-    QString since;
-    for (const QString& later : log.mid(asked).split('\n')) {
-        if (client.match(later).captured(1) == window) {
-            since += later + '\n';
+    const auto own = [&window](const QString& lines) {
+        QString kept;
+        for (const QString& line : lines.split('\n')) {
+            if (client.match(line).captured(1) == window) {
+                kept += line + '\n';
+            }
         }
-    }
+        return kept;
+    };
+    const QString before = own(log.left(asked));
+    const QString since = own(log.mid(asked));
     if (afresh) {
         static const QRegularExpression made(R"(get_toplevel\(new id (xdg_toplevel@\d+)\))");
         QRegularExpressionMatch toplevel;
@@ -469,24 +474,34 @@ QString ShownNormally(const QString& log, const QString& request, const QSize& f
             }
         }
     }
+    // The last configure normal, and a frame shown since the first normal one after any other.
     static const QRegularExpression configure(R"(xdg_toplevel@\d+\.configure\((\d+), (\d+), )");
-    QRegularExpressionMatch configured;
-    if (since.lastIndexOf(configure, -1, &configured) < 0) {
-        return "not configured since " + request;
+    qsizetype normal = -1;
+    bool normalLast = false;
+    for (auto it = configure.globalMatch(since); it.hasNext();) {
+        const QRegularExpressionMatch configured = it.next();
+        normalLast = configured.captured(1) == "0" && configured.captured(2) == "0";
+        if (!normalLast) {
+            normal = -1;
+        } else if (normal < 0) {
+            normal = configured.capturedEnd();
+        }
     }
-    if (configured.captured(1) != "0" || configured.captured(2) != "0") {
-        return "configured at " + configured.captured(1) + "x" + configured.captured(2);
+    if (!normalLast) {
+        return "not configured in the normal state since " + request;
     }
-    if (!since.mid(configured.capturedEnd()).contains(".commit()")) {
-        return "no frame shown since the last configure";
+    if (!since.mid(normal).contains(".commit()")) {
+        return "no frame shown in the normal state";
     }
-    static const QRegularExpression geometry(R"(set_window_geometry\(0, 0, (\d+), (\d+)\))");
-    QRegularExpressionMatch shown;
-    if (since.lastIndexOf(geometry, -1, &shown) < 0) {
-        return "no window geometry since " + request;
+    static const QRegularExpression geometry(R"(set_window_geometry\((\d+, \d+, \d+, \d+)\))");
+    QRegularExpressionMatch was;
+    QRegularExpressionMatch is;
+    if (before.lastIndexOf(geometry, -1, &was) < 0 || since.lastIndexOf(geometry, -1, &is) < 0) {
+        return "no window geometry before and since " + request;
     }
-    if (QSize(shown.captured(1).toInt(), shown.captured(2).toInt()) != frame) {
-        return "window geometry " + shown.captured(1) + "x" + shown.captured(2);
+    if (is.captured(1) != was.captured(1)) {
+        return "window geometry " + is.captured(1) + " since " + request + ", " + was.captured(1) +
+               " before";
     }
     return {};
 }
@@ -510,14 +525,14 @@ void WindowTest::ownTitleBarNeitherMaximizesNorMinimizes() {
     QString log;
     QTRY_VERIFY(
         (log += QString::fromUtf8(protocol.readAllStandardOutput())).contains("weston_debug_v1"));
+    showForm();  // a new window, so that the stream holds its own size as the compositor sees it
 
     QWindow* window = form->windowHandle();
     const QSize size = form->size();
-    const QSize frame = form->frameGeometry().size();
     const auto verifyBack = [&](const QString& request, bool afresh) {
         QString wrong;
         QTRY_VERIFY2((log += QString::fromUtf8(protocol.readAllStandardOutput()),
-                      wrong = ShownNormally(log, request, frame, afresh), wrong.isEmpty()),
+                      wrong = ShownNormally(log, request, afresh), wrong.isEmpty()),
                      qPrintable(wrong + "\n" + log.right(3000)));
         QVERIFY2(!log.contains(".error("), qPrintable(log.right(3000)));
         QVERIFY(window->isVisible());

@@ -67,6 +67,14 @@ void PlaceTipInTheGap(const QWidget* upper, const QWidget* lower) {
     }
 }
 
+// The states for which the window manager or compositor gives a window a size of its own.
+constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Qt draws the title bar there, and the compositor's word binds the window's frames.
+bool OnWayland() {
+    return QGuiApplication::platformName() == QLatin1StringView("wayland");
+}
+
 }  // namespace
 
 Form1::Form1(QWidget* parent)
@@ -110,7 +118,7 @@ void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Before the window is mapped, so the window manager reads these hints when it frames it.
     AskForAFixedFrame(this);
-    if (QGuiApplication::platformName() == "wayland") {
+    if (OnWayland()) {
         connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
                 Qt::UniqueConnection);
     }
@@ -151,10 +159,13 @@ void Form1::KeepFrameOnScreen() {
 }
 
 // Window managers and other programs can still maximize the window, make it full screen or
-// resize it; it returns to its own size at once.
+// resize it; it returns to its own size at once. On Wayland, though, a size the compositor
+// gives for a state that the window is in, or has asked for, binds every frame until the window
+// leaves that state (changeEvent), and Qt 6.11 delivers that size before the state.
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (event->size() != minimumSize()) {
+    if (event->size() != minimumSize() &&
+        !(OnWayland() && (windowHandle()->windowStates() & kSized))) {
         // Back where it was, too: full screen moved it to the corner.
         setGeometry(QRect(place_, minimumSize()));
     }
@@ -164,12 +175,11 @@ void Form1::resizeEvent(QResizeEvent* event) {
 // the size the compositor gave it until the compositor configures it out of that state, which
 // Weston does only after a frame in the state. Qt 6.4 keeps a fixed-size window at its own
 // size, so its next frame would cost the program its connection. So there the window is mapped
-// afresh, in the normal state, before Qt draws any frame for the old surface: on every Qt.
+// afresh, in the normal state, before Qt draws another frame for the old surface: on every Qt.
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kSized)) {
-        if (QGuiApplication::platformName() == "wayland") {
+        if (OnWayland()) {
             MapAfresh();
         } else {
             setWindowState(windowState() & ~kSized);
@@ -186,13 +196,14 @@ void Form1::RefuseMinimize(Qt::WindowState state) {
     }
 }
 
-// A new surface in the normal state. Qt's title bar sets states on the QWindow alone, and a
-// surface made for a QWindow still minimized or maximized would ask for that state again.
+// A new surface in the normal state and the window's own size. Qt's title bar sets states on
+// the QWindow alone, and a surface made for a QWindow still minimized or maximized would ask
+// for that state again.
 void Form1::MapAfresh() {
     QWindow* window = windowHandle();
-    window->setWindowStates(window->windowStates() &
-                            ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    window->setWindowStates(window->windowStates() & ~(Qt::WindowMinimized | kSized));
     hide();
+    resize(minimumSize());
     show();
 }
 
