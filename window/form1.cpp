@@ -165,7 +165,7 @@ void Form1::KeepFrameOnScreen() {
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (event->size() != minimumSize() &&
-        !(OnWayland() && (windowHandle()->windowStates() & kSized))) {
+        !(OnWayland() && windowHandle() && (windowHandle()->windowStates() & kSized))) {
         // Back where it was, too: full screen moved it to the corner.
         setGeometry(QRect(place_, minimumSize()));
     }
