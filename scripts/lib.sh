@@ -63,7 +63,9 @@ install_missing() {
     done
     ((${#missing[@]})) || return 0
 
-    local apt=(apt-get)
+    # sudo starts apt-get with an environment of its own, so the frontend goes on the command
+    # line: debconf asks nothing, with or without a terminal.
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
     if ((EUID != 0)); then
         command -v sudo >/dev/null 2>&1 || need_root "${missing[@]}"
         if ! sudo -n true 2>/dev/null; then
@@ -72,13 +74,13 @@ install_missing() {
             say "installing ${missing[*]} needs root: sudo asks for your password"
             sudo -v || need_root "${missing[@]}"
         fi
-        apt=(sudo apt-get)
+        apt=(sudo "${apt[@]}")
     fi
     say "installing ${missing[*]}"
     # Another apt (an unattended upgrade, a second script) may hold dpkg's lock for a while.
     apt+=(-o DPkg::Lock::Timeout=600)
     "${apt[@]}" update -qq &&
-        DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends \
+        "${apt[@]}" install -y -qq --no-install-recommends \
             "${missing[@]}" >/dev/null ||
         { say "could not install: ${missing[*]}"; exit 1; }
 }

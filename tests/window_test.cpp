@@ -8,7 +8,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
@@ -438,28 +441,132 @@ void WindowTest::fixedFrame() {
     QCOMPARE(form->size(), size);
 }
 
+// How the compositor shows the window since `request`, from Weston's protocol stream `log`:
+// empty when the window's toplevel was last configured in the normal state (with no size of
+// the compositor's, as a maximized one has), has shown a frame in it, and has the window
+// geometry it had before the request; with `afresh`, a toplevel made since the request that
+// asked for no state. Else what the compositor saw instead.
+QString ShownNormally(const QString& log, const QString& request, bool afresh) {
+    const qsizetype asked = log.lastIndexOf(request);
+    if (asked < 0) {
+        return request + " never reached the compositor";
+    }
+    // The window's own lines, before the request and since: Weston names each line's client.
+    static const QRegularExpression client(R"(client (0x[0-9a-f]+) )");
+    const QString line = log.mid(log.lastIndexOf('\n', asked) + 1).section('\n', 0, 0);
+    const QString window = client.match(line).captured(1);
+    const auto own = [&window](const QString& lines) {
+        QString kept;
+        for (const QString& line : lines.split('\n')) {
+            if (client.match(line).captured(1) == window) {
+                kept += line + '\n';
+            }
+        }
+        return kept;
+    };
+    const QString before = own(log.left(asked));
+    const QString since = own(log.mid(asked));
+    if (afresh) {
+        static const QRegularExpression made(R"(get_toplevel\(new id (xdg_toplevel@\d+)\))");
+        QRegularExpressionMatch toplevel;
+        if (since.lastIndexOf(made, -1, &toplevel) < 0) {
+            return "no new toplevel since " + request;
+        }
+        const QString id = toplevel.captured(1);
+        for (const char* state : {".set_minimized()", ".set_maximized()", ".set_fullscreen("}) {
+            if (since.mid(toplevel.capturedEnd()).contains(id + state)) {
+                return "the new toplevel asked " + id + state;
+            }
+        }
+    }
+    // The last configure normal, and a frame shown since the first normal one after any other.
+    static const QRegularExpression configure(R"(xdg_toplevel@\d+\.configure\((\d+), (\d+), )");
+    qsizetype normal = -1;
+    bool normalLast = false;
+    for (auto it = configure.globalMatch(since); it.hasNext();) {
+        const QRegularExpressionMatch configured = it.next();
+        normalLast = configured.captured(1) == "0" && configured.captured(2) == "0";
+        if (!normalLast) {
+            normal = -1;
+        } else if (normal < 0) {
+            normal = configured.capturedEnd();
+        }
+    }
+    if (!normalLast) {
+        return "not configured in the normal state since " + request;
+    }
+    if (!since.mid(normal).contains(".commit()")) {
+        return "no frame shown in the normal state";
+    }
+    static const QRegularExpression geometry(R"(set_window_geometry\((\d+, \d+, \d+, \d+)\))");
+    QRegularExpressionMatch was;
+    QRegularExpressionMatch is;
+    if (before.lastIndexOf(geometry, -1, &was) < 0 || since.lastIndexOf(geometry, -1, &is) < 0) {
+        return "no window geometry before and since " + request;
+    }
+    if (is.captured(1) != was.captured(1)) {
+        return "window geometry " + is.captured(1) + " since " + request + ", " + was.captured(1) +
+               " before";
+    }
+    return {};
+}
+
 // On Wayland Qt draws the title bar itself, minimize and maximize boxes included; their clicks
-// set the window's state, as here.
+// set the window's state, as here. The compositor's own log shows what the user sees: the
+// window back in its own size, and after minimizing it a new surface, since Wayland has no
+// way out of minimized. A frame the compositor does not accept for the state it configured
+// ends the program, so the window is typed into and repainted afterwards.
 void WindowTest::ownTitleBarNeitherMaximizesNorMinimizes() {
     if (QGuiApplication::platformName() != "wayland") {
         QSKIP("The window manager draws the title bar here; app_test asks it to maximize");
     }
+    QProcess protocol;  // Weston's protocol stream; it begins with weston-debug's own requests
+    protocol.start("weston-debug", {"proto"});
+    QVERIFY(protocol.waitForStarted());
+    const auto stop = qScopeGuard([&protocol] {
+        protocol.kill();
+        protocol.waitForFinished();
+    });
+    QString log;
+    QTRY_VERIFY(
+        (log += QString::fromUtf8(protocol.readAllStandardOutput())).contains("weston_debug_v1"));
+    showForm();  // a new window, so that the stream holds its own size as the compositor sees it
+
     QWindow* window = form->windowHandle();
     const QSize size = form->size();
-    QSignalSpy states(window, &QWindow::windowStateChanged);
-    window->setWindowState(Qt::WindowMaximized);
-    // Maximized first, by the compositor's word, then back.
-    QTRY_VERIFY(states.count() >= 2 && window->windowState() == Qt::WindowNoState);
-    QCOMPARE(form->size(), size);
+    const auto verifyBack = [&](const QString& request, bool afresh) {
+        QString wrong;
+        QTRY_VERIFY2((log += QString::fromUtf8(protocol.readAllStandardOutput()),
+                      wrong = ShownNormally(log, request, afresh), wrong.isEmpty()),
+                     qPrintable(wrong + "\n" + log.right(3000)));
+        QVERIFY2(!log.contains(".error("), qPrintable(log.right(3000)));
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(form->isActiveWindow());
+        QCOMPARE(form->windowState(), Qt::WindowNoState);
+        QCOMPARE(window->windowStates(), Qt::WindowNoState);
+        QCOMPARE(form->size(), size);
+    };
 
-    // Minimized, the window shows again at once: mapped afresh, and active.
-    QSignalSpy shown(window, &QWindow::visibleChanged);
+    window->setWindowState(Qt::WindowMaximized);
+    verifyBack(".set_maximized()", false);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // Typing repaints the window: a frame that the compositor would refuse ends the program.
+    typeTrait("12");
+    pressRollIt();
+    verifyCountFor(12);
+
     window->setWindowState(Qt::WindowMinimized);
-    QTRY_COMPARE(shown.count(), 2);
-    QVERIFY(window->isVisible());
-    QTRY_VERIFY(form->isActiveWindow());
-    QCOMPARE(form->windowState(), Qt::WindowNoState);
-    QCOMPARE(form->size(), size);
+    verifyBack(".set_minimized()", true);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    typeTrait("3");
+    pressRollIt();
+    verifyCountFor(3);
+    log += QString::fromUtf8(protocol.readAllStandardOutput());
+    QVERIFY2(!log.contains(".error("), qPrintable(log.right(3000)));
 }
 
 void WindowTest::tabCycle() {

@@ -41,6 +41,14 @@ Control* Place(QWidget* form, const char* name, const QRect& geometry, Args&&...
     return control;
 }
 
+// The states for which the window manager or compositor gives a window a size of its own.
+constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Qt draws the title bar there, and the compositor's word binds the window's frames.
+bool OnWayland() {
+    return QGuiApplication::platformName() == QLatin1StringView("wayland");
+}
+
 }  // namespace
 
 Form1::Form1(QWidget* parent)
@@ -85,7 +93,7 @@ void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Before the window is mapped, so the window manager reads these hints when it frames it.
     fixedFrame_.AskFor(this);
-    if (QGuiApplication::platformName() == "wayland") {
+    if (OnWayland()) {
         connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
                 Qt::UniqueConnection);
     }
@@ -135,20 +143,31 @@ void Form1::KeepFrameOnScreen() {
 // Window managers and other programs can still maximize the window, make it full screen or
 // resize it. It asks for its own size and place back, once for each change, and takes what it is
 // given: a tiling window manager insists on its tile, and the window then fills it, with the
-// layout in its corner and the rest in the window's background.
+// layout in its corner and the rest in the window's background. On Wayland, though, a size the
+// compositor gives for a state that the window is in, or has asked for, binds every frame until
+// the window leaves that state (changeEvent), and Qt 6.11 delivers that size before the state.
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (event->size() != minimumSize() && !AskForOwnGeometry(this, screenPlace_)) {
+    const bool bound = OnWayland() && windowHandle() && (windowHandle()->windowStates() & kSized);
+    if (event->size() != minimumSize() && !bound && !AskForOwnGeometry(this, screenPlace_)) {
         // Back where it was, too: full screen moved it to the corner.
         setGeometry(QRect(place_, minimumSize()));
     }
 }
 
+// On Wayland, once the window has acknowledged a maximized state, each frame it shows must have
+// the size the compositor gave it until the compositor configures it out of that state, which
+// Weston does only after a frame in the state. Qt 6.4 keeps a fixed-size window at its own
+// size, so its next frame would cost the program its connection. So there the window is mapped
+// afresh, in the normal state, before Qt draws another frame for the old surface: on every Qt.
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kSized)) {
-        setWindowState(windowState() & ~kSized);
+        if (OnWayland()) {
+            MapAfresh();
+        } else {
+            setWindowState(windowState() & ~kSized);
+        }
     }
 }
 
@@ -157,15 +176,19 @@ void Form1::changeEvent(QEvent* event) {
 // again. Map it afresh instead, once the title bar's click has been handled.
 void Form1::RefuseMinimize(Qt::WindowState state) {
     if (state == Qt::WindowMinimized) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                setWindowState(windowState() & ~Qt::WindowMinimized);
-                hide();
-                show();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &Form1::MapAfresh, Qt::QueuedConnection);
     }
+}
+
+// A new surface in the normal state and the window's own size. Qt's title bar sets states on
+// the QWindow alone, and a surface made for a QWindow still minimized or maximized would ask
+// for that state again.
+void Form1::MapAfresh() {
+    QWindow* window = windowHandle();
+    window->setWindowStates(window->windowStates() & ~(Qt::WindowMinimized | kSized));
+    hide();
+    resize(minimumSize());
+    show();
 }
 
 void Form1::DRoll(const qint16& X) {

@@ -37,6 +37,7 @@ private:
     void ShowFailure(const QString& hint);
     void KeepFrameOnScreen();
     void RefuseMinimize(Qt::WindowState state);
+    void MapAfresh();
 
     // First, so that its question to the X server is answered while the controls are made.
     FixedFrame fixedFrame_;
