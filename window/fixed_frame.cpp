@@ -36,3 +36,28 @@ void AskForAFixedFrame(QWidget* window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window->winId(), atom->atom, atom->atom,
                         32, hints.size(), hints.data());
 }
+
+// ICCCM has a window manager answer a configure request that it grants without any change with
+// a synthetic ConfigureNotify. A managed window's border width is the window manager's to set,
+// so asking for none changes nothing.
+void AskWhereTheFrameIs(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) {
+        return;
+    }
+    const std::uint32_t border = 0;
+    xcb_configure_window(x11->connection(), window->winId(), XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                         &border);
+    xcb_flush(x11->connection());
+}
+
+bool IsWindowManagerConfigure(const QByteArray& eventType, const void* message) {
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    // The top bit of the response type marks an event that a client sent, here the window
+    // manager, rather than the X server.
+    constexpr std::uint8_t kSent = 0x80;
+    const auto type = static_cast<const xcb_generic_event_t*>(message)->response_type;
+    return type == (XCB_CONFIGURE_NOTIFY | kSent);
+}
