@@ -151,13 +151,17 @@ void PackagingTest::validators_data() {
     QTest::addRow("desktop entry")
         << "desktop-file-validate" << QStringList{stage.filePath(kDesktopEntry)};
     QTest::addRow("AppStream metainfo")
-        << "appstreamcli" << QStringList{"validate", "--no-net", stage.filePath(kMetainfo)};
+        << "appstreamcli" << QStringList{"validate", "--pedantic", stage.filePath(kMetainfo)};
 }
 
+// Clean: not even a pedantic hint, which appstreamcli shows without failing.
 void PackagingTest::validators() {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    QVERIFY(RunToEnd(program, arguments));
+    const std::optional<QString> output = RunToEnd(program, arguments);
+    QVERIFY(output);
+    static const QRegularExpression finding("^[EWIP]: ", QRegularExpression::MultilineOption);
+    QVERIFY2(!output->contains(finding), qPrintable(*output));
 }
 
 void PackagingTest::installsExactlyTheProgramAndItsDesktopFiles() {
