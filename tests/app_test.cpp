@@ -90,9 +90,11 @@ void AppTest::init() {
     // The window is mapped before the window manager's frame around it is known, so only then,
     // once it has painted, does the program move it where the whole frame fits on the screen:
     // what the window manager shows first is not yet where the window stays.
+    // An X server without a window manager (beside Wayland) frames nothing and gives no room.
     const QRect room = availableArea();
-    QVERIFY(room.isValid());
-    QTRY_VERIFY2(room.contains(frame()), qPrintable(Describe(frame(), room)));
+    if (room.isValid()) {
+        QTRY_VERIFY2(room.contains(frame()), qPrintable(Describe(frame(), room)));
+    }
 }
 
 void AppTest::cleanup() {
@@ -217,6 +219,7 @@ void AppTest::keepsItsSize() {
 // otherwise the frame has moved just enough, along each side, to be all on the screen.
 void AppTest::placesItsWholeFrameOnTheScreen() {
     const QRect room = availableArea();
+    QVERIFY(room.isValid());
     const QRect shown = frame();
     QVERIFY2(room.contains(shown), qPrintable(Describe(shown, room)));
     // A device pixel's rounding for each frame edge at scale factors above one.
