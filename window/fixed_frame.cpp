@@ -11,15 +11,28 @@
 #include <memory>
 #include <string_view>
 
+namespace {
+
+// The X server's connection where the window is an X11 window. Qt's offscreen platform offers
+// the X11 interface too, with no connection or one that holds none of its windows.
+xcb_connection_t* XcbConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+        return nullptr;
+    }
+    return x11->connection();
+}
+
+}  // namespace
+
 // Qt's X11 plugin offers the resize function and resize handles in the Motif hints even for a
 // window whose least and largest sizes are one, and IceWM then offers an enabled "Size". Ask
 // for a border, a title and a window menu, and for moving and closing only.
 void AskForAFixedFrame(QWidget* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = XcbConnection();
+    if (connection == nullptr) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     constexpr std::string_view kName = "_MOTIF_WM_HINTS";
     const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
         xcb_intern_atom_reply(connection,
@@ -41,14 +54,13 @@ void AskForAFixedFrame(QWidget* window) {
 // a synthetic ConfigureNotify. A managed window's border width is the window manager's to set,
 // so asking for none changes nothing.
 void AskWhereTheFrameIs(QWidget* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = XcbConnection();
+    if (connection == nullptr) {
         return;
     }
     const std::uint32_t border = 0;
-    xcb_configure_window(x11->connection(), window->winId(), XCB_CONFIG_WINDOW_BORDER_WIDTH,
-                         &border);
-    xcb_flush(x11->connection());
+    xcb_configure_window(connection, window->winId(), XCB_CONFIG_WINDOW_BORDER_WIDTH, &border);
+    xcb_flush(connection);
 }
 
 bool IsWindowManagerConfigure(const QByteArray& eventType, const void* message) {
