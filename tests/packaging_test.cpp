@@ -14,6 +14,7 @@ namespace {
 
 const QString kAppId = QStringLiteral(KORVELLA_APP_ID);
 const QString kVersion = QStringLiteral(KORVELLA_VERSION);
+const QString kHomepage = QStringLiteral(KORVELLA_HOMEPAGE);
 
 // What an install puts below its prefix, and nothing else. Debian keeps games in games/ and the
 // package's documents under doc/ by the package's name.
@@ -75,6 +76,19 @@ QList<Member> TarMembers(const QString& listing) {
         }
     }
     return members;
+}
+
+// The lines of a checker's output that report a finding, but for the one a missing web page
+// gives while none is configured.
+QStringList Findings(const QString& output, const QString& finding, const QString& noHomepage) {
+    QStringList findings;
+    for (const QString& line : output.split('\n')) {
+        if (line.contains(QRegularExpression(finding)) &&
+            !(kHomepage.isEmpty() && line.contains(QRegularExpression(noHomepage)))) {
+            findings << line;
+        }
+    }
+    return findings;
 }
 
 // A value from a build folder's CMake cache.
@@ -154,14 +168,18 @@ void PackagingTest::validators_data() {
         << "appstreamcli" << QStringList{"validate", "--pedantic", stage.filePath(kMetainfo)};
 }
 
-// Clean: not even a pedantic hint, which appstreamcli shows without failing.
+// Clean: not even a pedantic hint, which appstreamcli shows without failing. The project has no
+// web page yet, which AppStream 1.0 warns of; that alone is let pass while none is configured.
 void PackagingTest::validators() {
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    const std::optional<QString> output = RunToEnd(program, arguments);
-    QVERIFY(output);
-    static const QRegularExpression finding("^[EWIP]: ", QRegularExpression::MultilineOption);
-    QVERIFY2(!output->contains(finding), qPrintable(*output));
+    QProcess validator;
+    validator.start(program, arguments);
+    QVERIFY(validator.waitForFinished());
+    const QString output = QString::fromUtf8(validator.readAllStandardOutput());
+    QVERIFY2(Findings(output, "^[EWIP]: ", "^W: .*: url-homepage-missing$").isEmpty(),
+             qPrintable(output));
+    QVERIFY2(validator.exitCode() == 0 || kHomepage.isEmpty(), qPrintable(output));
 }
 
 void PackagingTest::installsExactlyTheProgramAndItsDesktopFiles() {
@@ -416,14 +434,19 @@ void PackagingTest::programHasDebiansHardening() {
 }
 
 // Debian's own checks of a package, its informational, pedantic and experimental ones included:
-// none may find anything.
+// none may find anything. Without a web page, AppStream 1.0's warning reaches lintian as a failed
+// validation; the validators check shows that it is the only one.
 void PackagingTest::lintianFindsNothingToFix() {
 #if KORVELLA_LINTIAN
-    const std::optional<QString> findings = RunToEnd(
-        "lintian",
-        {"--fail-on", "error,warning,info,pedantic,experimental", "-I", "-E", "--pedantic", deb});
-    QVERIFY2(findings, "lintian found something; its findings are in the log above");
-    QVERIFY2(findings->trimmed().isEmpty(), qPrintable(*findings));
+    QProcess lintian;
+    lintian.start("lintian", {"-I", "-E", "--pedantic", deb});
+    QVERIFY(lintian.waitForFinished(300000));
+    QCOMPARE(lintian.exitStatus(), QProcess::NormalExit);
+    const QString output = QString::fromUtf8(lintian.readAllStandardOutput());
+    QVERIFY2(Findings(output, "^[EWIPXO]: korvella",
+                      "^W: korvella: appstream-metadata-validation-failed ")
+                 .isEmpty(),
+             qPrintable(output));
 #else
     QSKIP("this build leaves lintian out (KORVELLA_LINTIAN=OFF)");
 #endif
