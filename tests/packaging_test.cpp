@@ -91,8 +91,8 @@ QStringList Findings(const QString& output, const QString& finding, const QStrin
     return findings;
 }
 
-// A value from a build folder's CMake cache.
-QString CacheValue(const QString& cache, const QString& name) {
+// A value from a build folder's CMake cache (for the second build, which some builds leave out).
+[[maybe_unused]] QString CacheValue(const QString& cache, const QString& name) {
     const QRegularExpression entry("^" + QRegularExpression::escape(name) + ":[A-Z]+=(.*)$",
                                    QRegularExpression::MultilineOption);
     return entry.match(cache).captured(1);
