@@ -1,5 +1,5 @@
-// How fast a roll is, against the floor of its generator and against the roll a programmer
-// would write first. Prints the ratios after the table.
+// How fast a roll is, with each of its kernels, against its generator's bare draws and against
+// the roll a programmer would write first. Prints the ratios after the table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "kernels.h"
 #include "random_source.h"
 #include "roll.h"
 
@@ -42,7 +43,26 @@ void BM_Roll(benchmark::State& state) {
 }
 BENCHMARK(BM_Roll)->Apply(Measured);
 
-// The generator's raw outputs and nothing else: no roll can be faster than this.
+// BM_Roll with one kernel forced, for every kernel this machine can run: DRoll's steps, with
+// SuccessCountWith in place of the kernel it would choose.
+void BM_RollWith(benchmark::State& state, korvella::Kernel kernel) {
+    RandomSource source;
+    const auto X = static_cast<std::int16_t>(state.range(0));
+    for (auto _ : state) {
+        source.Reseed(korvella::SecondsSinceMidnight());
+        const std::string text = std::to_string(korvella::SuccessCountWith(kernel, X, source));
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetItemsProcessed(state.iterations() * X);
+}
+
+std::string KernelBenchmark(korvella::Kernel kernel) {
+    return std::string("BM_Roll_") + korvella::KernelName(kernel);
+}
+
+// The generator's raw outputs and nothing else, each scrambled in scalar registers as it is
+// drawn: the floor of any roll that scores its outputs one at a time. The AVX2 kernel goes
+// below it by scrambling four at a time in vector registers.
 void BM_BareDraw(benchmark::State& state) {
     RandomSource source;
     const auto draws = state.range(0);
@@ -158,6 +178,10 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
 
+    for (const korvella::Kernel kernel : korvella::KernelsHere()) {
+        benchmark::RegisterBenchmark(KernelBenchmark(kernel).c_str(), BM_RollWith, kernel)
+            ->Apply(Measured);
+    }
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
@@ -173,8 +197,17 @@ int main(int argc, char** argv) {
     std::FILE* const out = dynamic_cast<benchmark::ConsoleReporter*>(display) ? stdout : stderr;
     std::fflush(stdout);
     std::fprintf(out, "\nRatios of the fastest repetitions' CPU times:\n");
+    // With AVX2 the roll scores four outputs in the time the engine makes them; without, it
+    // has the scalar kernel.
+    const bool vector = korvella::ChosenKernel() != korvella::Kernel::kScalar;
     reporter.PrintRatio(out, "BM_Roll / BM_BareDraw", "BM_Roll/32767", "BM_BareDraw/32767",
-                        "<= 1.45");
+                        vector ? "<= 1.0" : "<= 1.40");
+    for (const korvella::Kernel kernel : korvella::KernelsHere()) {
+        const std::string name = KernelBenchmark(kernel);
+        reporter.PrintRatio(out, (name + " / BM_BareDraw").c_str(), name + "/32767",
+                            "BM_BareDraw/32767",
+                            kernel == korvella::Kernel::kScalar ? "<= 1.40" : "<= 1.0");
+    }
     reporter.PrintRatio(out, "BM_DrawOnly / BM_BareDraw", "BM_DrawOnly/32767", "BM_BareDraw/32767",
                         "none, the fraction's cost");
     reporter.PrintRatio(out, "BM_Roll / BM_DrawOnly", "BM_Roll/32767", "BM_DrawOnly/32767",

@@ -29,15 +29,15 @@ RandomSource::State FromRandomDevice() {
 
 RandomSource::RandomSource() : RandomSource(FromRandomDevice()) {}
 
-RandomSource::RandomSource(const State& state) : state_(state) {
-    if (std::ranges::all_of(state_, [](std::uint64_t word) { return word == 0; })) {
+RandomSource::RandomSource(const State& state) : engine_{state} {
+    if (std::ranges::all_of(state, [](std::uint64_t word) { return word == 0; })) {
         throw std::invalid_argument("RandomSource: the all-zero state never changes");
     }
 }
 
 void RandomSource::Reseed(float seed) {
     std::uint64_t x = std::bit_cast<std::uint32_t>(seed);
-    for (auto& word : state_) {
+    for (auto& word : engine_.s) {
         word ^= SplitMix64(x);
     }
     // One step after the mix: without it, two reseeds with the same reading and no draw

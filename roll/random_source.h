@@ -1,12 +1,41 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace korvella {
 
-// xoshiro256** (Blackman and Vigna): small, fast, and passes the usual batteries.
-// One of these lives for the whole run; every roll reseeds it from the clock first.
+// xoshiro256** (Blackman and Vigna) as a plain value: four words of state and one step. Each
+// output is the scrambled form of one state word, so a kernel that draws many outputs at a time
+// can step the state in registers and scramble a batch of words together.
+struct Xoshiro256 {
+    std::array<std::uint64_t, 4> s;
+
+    // Steps the state and returns the word its next output is made of: Scramble(NextWord()) is
+    // the engine's next raw output.
+    constexpr std::uint64_t NextWord() {
+        const std::uint64_t word = s[1];
+        const std::uint64_t t = s[1] << 17;
+        s[2] ^= s[0];
+        s[3] ^= s[1];
+        s[1] ^= s[2];
+        s[0] ^= s[3];
+        s[2] ^= t;
+        s[3] = std::rotl(s[3], 45);
+        return word;
+    }
+
+    // The "**" of the name: two multiplications and a rotation.
+    static constexpr std::uint64_t Scramble(std::uint64_t word) {
+        return std::rotl(word * 5, 7) * 9;
+    }
+
+    friend bool operator==(const Xoshiro256&, const Xoshiro256&) = default;
+};
+
+// The generator the roll draws from. One of these lives for the whole run; every roll reseeds
+// it from the clock first.
 class RandomSource {
 public:
     using State = std::array<std::uint64_t, 4>;
@@ -26,24 +55,17 @@ public:
     double NextFraction() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
 
     // The engine's raw 64-bit output.
-    std::uint64_t Next() {
-        const std::uint64_t result = Rotl(state_[1] * 5, 7) * 9;
-        const std::uint64_t t = state_[1] << 17;
-        state_[2] ^= state_[0];
-        state_[3] ^= state_[1];
-        state_[1] ^= state_[2];
-        state_[0] ^= state_[3];
-        state_[2] ^= t;
-        state_[3] = Rotl(state_[3], 45);
-        return result;
-    }
+    std::uint64_t Next() { return Xoshiro256::Scramble(engine_.NextWord()); }
+
+    // The engine itself, for the roll's kernels: stepping it is drawing, as Next() does, and no
+    // step leads to the all-zero state.
+    Xoshiro256& Engine() { return engine_; }
+
+    // Equal sources give equal sequences from here on.
+    friend bool operator==(const RandomSource&, const RandomSource&) = default;
 
 private:
-    static constexpr std::uint64_t Rotl(std::uint64_t x, int k) {
-        return (x << k) | (x >> (64 - k));
-    }
-
-    State state_;
+    Xoshiro256 engine_;
 };
 
 }  // namespace korvella

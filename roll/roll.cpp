@@ -5,7 +5,9 @@
 namespace korvella {
 
 std::optional<std::int16_t> ParseTrait(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t";
+    // Line breaks count as blanks: a number copied from a spreadsheet cell or a terminal line
+    // comes with one.
+    constexpr std::string_view kBlanks = " \t\r\n";
     const std::size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) {
         return std::nullopt;

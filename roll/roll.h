@@ -18,8 +18,8 @@ concept FractionSource = requires(Source& source, float seed) {
     { source.NextFraction() } -> std::same_as<double>;
 };
 
-// A whole number from -32768 to 32767, with an optional sign and blanks (spaces, tabs)
-// around it; nothing else. Long texts cost one pass and never overflow.
+// A whole number from -32768 to 32767, with an optional sign and blanks (spaces, tabs, line
+// breaks) around it; nothing else. Long texts cost one pass and never overflow.
 std::optional<std::int16_t> ParseTrait(std::string_view text);
 
 // fraction must lie in [0, 1). Truncation is floor here, since the product is never negative.
@@ -59,6 +59,13 @@ int SuccessCount(std::int16_t dice, Source& source) {
     } while (tally < 0);
     return static_cast<int>(tally) - dice;
 }
+
+class RandomSource;
+
+// The same count on the real generator, by the fastest kernel this machine has (kernels.h):
+// the same dice as the template above, with the engine's raw outputs scored directly, and the
+// generator left where as many draws would leave it.
+int SuccessCount(std::int16_t dice, RandomSource& source);
 
 // Reseeds from the clock (always, even with no dice), rolls X dice and shows the count.
 // The result text is written once, after the count is complete.

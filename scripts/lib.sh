@@ -11,10 +11,14 @@ build_packages=(cmake ninja-build g++ qt6-base-dev libbenchmark-dev libxcb1-dev)
 # rsvg-convert draws the icon's sizes from its SVG; Qt's Wayland plugin lets ./scripts/run start
 # the window on a Wayland session without XWayland.
 build_packages+=(librsvg2-bin qt6-wayland)
+# The paste benchmark presses keys through XTEST, as a user's keyboard would.
+build_packages+=(libxcb-xtest0-dev)
 test_packages=(xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file lintian clang libclang-rt-dev)
 # The roll core cross-built for Windows, its version resource read back, and its rolls run.
 test_packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3-pefile wine wine64)
+# The roll's tests on an emulated x86-64 without AVX2, as the first x86-64 CPUs were.
+test_packages+=(qemu-user)
 # A D-Bus session with the accessibility bus and Debian's AT-SPI client, to use the program as a
 # screen reader does.
 test_packages+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)
@@ -26,6 +30,10 @@ test_packages+=(fonts-noto-core)
 test_packages+=(weston icewm)
 # hardening-check, which reads Debian's hardening from the packaged executable.
 test_packages+=(devscripts)
+# Tiling window managers (i3, bspwm; dwm, which leaves windows unframed), sway headless for the
+# window natively on a wlroots compositor with wtype to type on its seat, and ImageMagick's
+# import to take the window's pixels.
+test_packages+=(i3-wm bspwm dwm sway wtype imagemagick)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 

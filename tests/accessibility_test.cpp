@@ -1,14 +1,15 @@
 #include <QtTest>
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolTip>
 
 #include <memory>
 
 #include "form1.h"
+#include "trait_box.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ private slots:
     void rollsAreAnnounced();
     void rejectionsAreAnnounced_data();
     void rejectionsAreAnnounced();
+    void tooLongIsRefusedAndAnnounced_data();
+    void tooLongIsRefusedAndAnnounced();
     void resultBoxReadsButTakesNoWrites();
 
 private:
@@ -72,7 +75,6 @@ void AccessibilityTest::init() {
 }
 
 void AccessibilityTest::cleanup() {
-    QToolTip::hideText();
     form.reset();
 }
 
@@ -165,15 +167,55 @@ void AccessibilityTest::rejectionsAreAnnounced() {
 
     typeTrait(trait);
     press(bySpace);
-    QTRY_VERIFY(QToolTip::isVisible());
+    QLabel* tip = form->findChild<QLabel*>("tip");
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
     // The tip's own words, and nothing about the result, which stays as it was.
-    QCOMPARE(spoken, QStringList{QToolTip::text()});
+    QCOMPARE(spoken, QStringList{tip->text()});
+    // The tip itself reads as a tool tip, with its words.
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(tip);
+    QVERIFY(shown);
+    QCOMPARE(shown->role(), QAccessible::ToolTip);
+    QCOMPARE(shown->text(QAccessible::Name), tip->text());
     QCOMPARE(spoken.first(), QString("Type a whole number from -32768 to 32767."));
     QVERIFY(Text1->text().isEmpty());
 
     spoken.clear();
     QTest::keyClick(Command1, Qt::Key_Space);
     QCOMPARE(spoken, QStringList{"Type a whole number from -32768 to 32767."});
+}
+
+void AccessibilityTest::tooLongIsRefusedAndAnnounced_data() {
+    QTest::addColumn<bool>("byClient");
+
+    QTest::addRow("pasted") << false;
+    QTest::addRow("written by assistive technology") << true;
+}
+
+void AccessibilityTest::tooLongIsRefusedAndAnnounced() {
+    QFETCH(bool, byClient);
+
+    typeTrait("12");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Text2);
+    QVERIFY(box && box->editableTextInterface());
+    const QString tooLong(TraitBox::kMaxLength - 1, '9');
+    if (byClient) {
+        box->editableTextInterface()->insertText(2, tooLong);
+    } else {
+        QApplication::clipboard()->setText(tooLong);
+        QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(Text2->text(), QString("12"));
+    QLabel* tip = form->findChild<QLabel*>("tip");
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->isVisible());
+    QCOMPARE(spoken, QStringList{tip->text()});
+    QCOMPARE(
+        spoken.first(),
+        QString("Too long: the trait box holds at most %1 characters.").arg(TraitBox::kMaxLength));
+    // The box reads as it is, without the refused text.
+    QCOMPARE(box->text(QAccessible::Value), QString("12"));
+    QCOMPARE(box->textInterface()->characterCount(), 2);
 }
 
 void AccessibilityTest::resultBoxReadsButTakesNoWrites() {

@@ -38,6 +38,100 @@ QString Describe(const QRect& frame, const QRect& room) {
         .arg(room.height());
 }
 
+// The name the window manager gives itself.
+QString WindowManager() {
+    const QString check = RunToEnd("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                              .value_or("")
+                              .section('#', 1)
+                              .trimmed();
+    if (check.isEmpty()) {
+        return {};
+    }
+    const std::optional<QString> name =
+        RunToEnd("xprop", {"-id", check, "-notype", "_NET_WM_NAME"});
+    return name ? name->section('"', 1, 1) : QString();
+}
+
+// One line of xwininfo's about a window.
+int WindowInfo(const QString& output, const QString& name) {
+    const QRegularExpression line("^\\s*" + QRegularExpression::escape(name) + ":\\s*(-?\\d+)",
+                                  QRegularExpression::MultilineOption);
+    return line.match(output).captured(1).toInt();
+}
+
+// The whole frame of a window on the screen: the window the window manager framed it in, or the
+// window itself with its border where it left it on the root.
+QRect OuterFrame(const QString& window) {
+    QString outer = window;
+    for (;;) {
+        const std::optional<QString> tree = RunToEnd("xwininfo", {"-children", "-id", outer});
+        if (!tree) {
+            return {};
+        }
+        static const QRegularExpression parent(R"(Parent window id: (0x[0-9a-f]+)( \(the root)?)");
+        const QRegularExpressionMatch found = parent.match(*tree);
+        if (!found.hasMatch() || !found.captured(2).isEmpty()) {
+            break;
+        }
+        outer = found.captured(1);
+    }
+    const std::optional<QString> info = RunToEnd("xwininfo", {"-id", outer});
+    if (!info) {
+        return {};
+    }
+    const int border = WindowInfo(*info, "Border width");
+    return {WindowInfo(*info, "Absolute upper-left X") - border,
+            WindowInfo(*info, "Absolute upper-left Y") - border,
+            WindowInfo(*info, "Width") + 2 * border, WindowInfo(*info, "Height") + 2 * border};
+}
+
+// The ConfigureNotify events of one window, as xev reports them, from when it starts.
+class ConfigureEvents {
+public:
+    explicit ConfigureEvents(const QString& window) : window(window) {
+        // Line by line: xev leaves a pipe to the C library's buffering.
+        xev.start("stdbuf",
+                  {"-oL", "xev", "-id", window, "-event", "structure", "-event", "property"});
+    }
+    ~ConfigureEvents() {
+        xev.kill();
+        xev.waitForFinished();
+    }
+    // Once xev watches: it reports a change of a property of the test's own, made for it again
+    // and again until xev has selected the window's events.
+    bool started() {
+        if (!xev.waitForStarted()) {
+            return false;
+        }
+        QDeadlineTimer deadline(20000);
+        while (!text.contains(kFence) && !deadline.hasExpired()) {
+            if (!RunToEnd("xprop", {"-id", window, "-f", kFence, "8s", "-set", kFence, "1"})) {
+                return false;
+            }
+            xev.waitForReadyRead(100);
+            text += QString::fromUtf8(xev.readAllStandardOutput());
+        }
+        return text.contains(kFence) && RunToEnd("xprop", {"-id", window, "-remove", kFence});
+    }
+    // The sizes the window has been given from the `from`th event on.
+    QList<QSize> sizes(qsizetype from = 0) {
+        text += QString::fromUtf8(xev.readAllStandardOutput());
+        static const QRegularExpression configure(
+            R"(ConfigureNotify event[^\n]*\n[^\n]*width (\d+), height (\d+))");
+        QList<QSize> all;
+        for (const QRegularExpressionMatch& event : configure.globalMatch(text)) {
+            all << QSize(event.captured(1).toInt(), event.captured(2).toInt());
+        }
+        return all.mid(from);
+    }
+
+private:
+    static constexpr const char* kFence = "KORVELLA_TEST_FENCE";
+    const QString window;
+    QProcess xev;
+    QString text;
+};
+
 }  // namespace
 
 // Starts the real KORVELLA and handles it through the X server and the window manager, as a
@@ -55,6 +149,10 @@ private slots:
     void keepsItsSize_data();
     void keepsItsSize();
     void placesItsWholeFrameOnTheScreen();
+    void returnsExactlyToItsPlace_data();
+    void returnsExactlyToItsPlace();
+    void fillsItsTileWhenTiled();
+    void opensBesideAnotherInstance();
     void runsOnWaylandAlone();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
@@ -64,6 +162,8 @@ private:
     QRect clientArea() const;
     QRect frame() const;
     QString windowState() const;
+    QImage shot() const;
+    void click(const QPoint& at) const;
 
     QProcess korvella;
     QString window;  // the X window id of Form1
@@ -81,7 +181,7 @@ void AppTest::init() {
     std::optional<QString> found;
     for (int tries = 0; tries < 3 && !found; ++tries) {
         found = RunToEnd("xdotool",
-                         {"search", "--sync", "--onlyvisible", "--pid",
+                         {"search", "--sync", "--all", "--onlyvisible", "--pid",
                           QString::number(korvella.processId()), "--name", "^Korvella$"},
                          20000);
     }
@@ -276,6 +376,188 @@ QRect AppTest::availableArea() const {
         return {};
     }
     return {int(workarea[0]), int(workarea[1]), int(workarea[2]), int(workarea[3])};
+}
+
+void AppTest::returnsExactlyToItsPlace_data() {
+    QTest::addColumn<int>("border");
+
+    // bspwm leaves windows on the root with a border of its own width, which other programs
+    // may change; 0 keeps what the window manager draws.
+    QTest::addRow("its own border") << 0;
+    for (const int border : {1, 2, 10}) {
+        QTest::addRow("bspwm border %d", border) << border;
+    }
+}
+
+// Ten forced changes, resized by another program and made full screen in turn, leave the
+// window exactly where it was each time: no creeping, whatever the window manager's borders.
+void AppTest::returnsExactlyToItsPlace() {
+    QFETCH(int, border);
+    if (WindowManager() == "Openbox") {
+        QSKIP("Openbox refuses both changes; keepsItsSize tries them there");
+    }
+
+    if (border != 0) {
+        if (WindowManager() != "bspwm") {
+            QSKIP("Only bspwm is told its border's width here");
+        }
+        QVERIFY(RunToEnd("bspc", {"config", "border_width", QString::number(border)}));
+        QTRY_COMPARE(WindowInfo(RunToEnd("xwininfo", {"-id", window}).value_or(""), "Border width"),
+                     border);
+    }
+    ConfigureEvents events(window);
+    QVERIFY(events.started());
+    const QRect before = clientArea();
+    const QSize own = kSize * Scale();
+    for (int change = 0; change < 10; ++change) {
+        const qsizetype seen = events.sizes().size();
+        if (change % 2 == 0) {
+            QVERIFY(RunToEnd("xdotool", {"windowsize", window, "300", "200"}));
+        } else {
+            QVERIFY(RunToEnd("wmctrl", {"-i", "-r", window, "-b", "add,fullscreen"}));
+        }
+        // Another size first, then its own again.
+        QTRY_VERIFY2(
+            [&] {
+                const QList<QSize> sizes = events.sizes(seen);
+                const auto other = std::find_if(sizes.begin(), sizes.end(),
+                                                [own](QSize size) { return size != own; });
+                return other != sizes.end() && std::find(other, sizes.end(), own) != sizes.end();
+            }(),
+            qPrintable(QString("change %1").arg(change)));
+        QTRY_COMPARE(clientArea(), before);
+    }
+}
+
+// A tiling window manager insists on its tile: every pixel of it is the window's, drawn afresh
+// after a failed roll whose tip reached past the layout, with the layout in the corner where a
+// click finds its controls.
+void AppTest::fillsItsTileWhenTiled() {
+    const QString manager = WindowManager();
+    QStringList tile;
+    if (manager == "i3") {
+        tile = QStringList{"i3-msg", QString("[id=%1] floating disable").arg(window)};
+    } else if (manager == "bspwm") {
+        tile = QStringList{"bspc", "node", window, "-t", "tiled"};
+    } else {
+        QSKIP("Tiled under i3 and bspwm, which float the window until told otherwise");
+    }
+    const QRect trait = QRect(88, 80, 81, 19);
+    const QRect rollIt = QRect(8, 120, 193, 25);
+    const QImage untiled = shot();
+    QCOMPARE(untiled.size(), kSize);
+    click(trait.center());
+    QVERIFY(RunToEnd("xdotool", {"type", "x"}));
+    click(rollIt.center());
+    // The tip is a window of its own.
+    QTRY_VERIFY(RunToEnd("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                     QString::number(korvella.processId()), "--class", "."})
+                    .value_or("")
+                    .trimmed()
+                    .split('\n')
+                    .size() >= 2);
+
+    QVERIFY(RunToEnd(tile.first(), tile.mid(1)));
+    QTRY_VERIFY(clientArea().width() > 2 * kSize.width());
+    const QRect layout(QPoint(0, 0), kSize);
+    const auto whole = [&](const QImage& image) {
+        if (image.size() != clientArea().size()) {
+            return QString("a shot of %1x%2").arg(image.width()).arg(image.height());
+        }
+        // The labels as they were (short of the boxes, whose frames show the focus), and the
+        // window's background beyond the layout.
+        for (const QRect& label : {QRect(24, 8, 60, 17), QRect(24, 80, 60, 17)}) {
+            if (image.copy(label) != untiled.copy(label)) {
+                return QString("label at %1,%2").arg(label.x()).arg(label.y());
+            }
+        }
+        const QRgb background = image.pixel(2, 2);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (!layout.contains(x, y) && image.pixel(x, y) != background) {
+                    return QString("%1 at %2,%3").arg(image.pixel(x, y), 0, 16).arg(x).arg(y);
+                }
+            }
+        }
+        return QString();
+    };
+    QTRY_COMPARE(whole(shot()), QString());
+
+    // A roll by clicks at the controls' places: the result box gets ink.
+    const QRect result = QRect(88, 8, 81, 19).adjusted(4, 4, -4, -4);
+    const auto inked = [&result](const QImage& image) {
+        for (int y = result.top(); y <= result.bottom(); ++y) {
+            for (int x = result.left(); x <= result.right(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    QVERIFY(!inked(shot()));
+    click(trait.center());
+    QVERIFY(RunToEnd("xdotool", {"key", "ctrl+a", "type", "3"}));
+    click(rollIt.center());
+    QTRY_VERIFY(inked(shot()));
+}
+
+// A second instance covers no part of the first, which stays at the layout's place, and shows
+// wholly on the screen.
+void AppTest::opensBesideAnotherInstance() {
+    QProcess second;
+    second.setProcessEnvironment(korvella.processEnvironment());
+    second.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
+    QVERIFY(second.waitForStarted());
+    const std::optional<QString> found =
+        RunToEnd("xdotool",
+                 {"search", "--sync", "--all", "--onlyvisible", "--pid",
+                  QString::number(second.processId()), "--name", "^Korvella$"},
+                 20000);
+    const QString other = found.value_or("").trimmed();
+    const QRect first = OuterFrame(window);
+    QVERIFY2(!other.isEmpty() && first.isValid(), qPrintable(window));
+    const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
+                       WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Height"));
+    // Once the window manager has framed and placed it: i3 shows a new frame in the screen's
+    // corner first.
+    QRect beside;
+    const auto where = [&first, &beside] {
+        return QString("%1,%2 %3x%4 and %5,%6 %7x%8")
+            .arg(first.x())
+            .arg(first.y())
+            .arg(first.width())
+            .arg(first.height())
+            .arg(beside.x())
+            .arg(beside.y())
+            .arg(beside.width())
+            .arg(beside.height());
+    };
+    QTRY_VERIFY2((beside = OuterFrame(other)).isValid() && !first.intersects(beside) &&
+                     screen.contains(beside),
+                 qPrintable(where()));
+    QCOMPARE(WindowInfo(RunToEnd("xwininfo", {"-id", other}).value_or(""), "Width"),
+             int(kSize.width() * Scale()));
+    second.kill();
+    second.waitForFinished();
+}
+
+// What the window shows, as the X server has it, in device pixels.
+QImage AppTest::shot() const {
+    QProcess import;
+    import.start("import", {"-window", window, "png:-"});
+    if (!import.waitForFinished(20000) || import.exitCode() != 0) {
+        return {};
+    }
+    return QImage::fromData(import.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A click at a place in the window, in device-independent pixels.
+void AppTest::click(const QPoint& at) const {
+    const QPoint scaled = at * Scale();
+    QVERIFY(RunToEnd("xdotool", {"mousemove", "--window", window, QString::number(scaled.x()),
+                                 QString::number(scaled.y()), "click", "1"}));
 }
 
 // The client area on the screen, in device pixels.

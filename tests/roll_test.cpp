@@ -1,10 +1,12 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "kernels.h"
 #include "random_source.h"
 #include "recording_source.h"
 #include "roll.h"
@@ -162,6 +164,10 @@ void RollTest::parseTrait_data() {
     QTest::addRow("minus zero") << QByteArray("-0") << 0;
     QTest::addRow("leading zeros") << QByteArray("0042") << 42;
     QTest::addRow("blanks around") << QByteArray(" \t 12\t ") << 12;
+    QTest::addRow("line feed after") << QByteArray("12\n") << 12;
+    QTest::addRow("carriage return after") << QByteArray("12\r") << 12;
+    QTest::addRow("CR LF around") << QByteArray("\r\n12\r\n") << 12;
+    QTest::addRow("line breaks among blanks") << QByteArray("\n \t-7\r\n\t \n\n") << -7;
     QTest::addRow("largest") << QByteArray("32767") << 32767;
     QTest::addRow("smallest") << QByteArray("-32768") << -32768;
     QTest::addRow("a million leading zeros") << QByteArray(1'000'000, '0') + "9" << 9;
@@ -192,7 +198,12 @@ void RollTest::parseTraitRejects_data() {
     QTest::addRow("two signs") << QByteArray("+-5");
     QTest::addRow("two minus signs") << QByteArray("--5");
     QTest::addRow("two plus signs") << QByteArray("++5");
-    QTest::addRow("newline") << QByteArray("5\n");
+    QTest::addRow("line breaks only") << QByteArray("\r\n\n\r");
+    QTest::addRow("line feed inside") << QByteArray("1\n2");
+    QTest::addRow("CR LF inside") << QByteArray("1\r\n2");
+    QTest::addRow("line feed after sign") << QByteArray("-\n5");
+    QTest::addRow("vertical tab") << QByteArray("5\v");
+    QTest::addRow("form feed") << QByteArray("\f5");
     QTest::addRow("no-break space") << QByteArray("\xc2\xa0") + "5";
     QTest::addRow("NUL inside") << QByteArray("5\0005", 3);
     QTest::addRow("arabic-indic digit") << QByteArray("\xd9\xa3");
@@ -290,18 +301,29 @@ void RollTest::knownRolls_data() {
     QTest::addColumn<float>("reading");
     QTest::addColumn<int>("trait");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("kernel");
 
     // What the roll showed from these states before its kernel was last tuned: the same
-    // faces, or these counts would move.
+    // faces, or these counts would move. Through DRoll, with the kernel it chooses here, and
+    // through every kernel this machine can run.
     const QList<quint64> dense{0x0123456789abcdef, 0xfedcba9876543210, 0x0f1e2d3c4b5a6978,
                                0x8796a5b4c3d2e1f0};
-    // clang-format off
-    QTest::addRow("4 dice at noon")            << QList<quint64>{1, 2, 3, 4} << 43200.5f   << 4     << "1";
-    QTest::addRow("32767 dice at noon")        << QList<quint64>{1, 2, 3, 4} << 43200.5f   << 32767 << "21654";
-    QTest::addRow("1 die at midnight")         << QList<quint64>{9, 8, 7, 6} << 0.0f       << 1     << "1";
-    QTest::addRow("100 dice before midnight")  << QList<quint64>{9, 8, 7, 6} << 86399.99f  << 100   << "77";
-    QTest::addRow("32767 dice, dense state")   << dense                      << 12345.678f << 32767 << "22095";
-    // clang-format on
+    QStringList kernels{"DRoll"};
+    for (const korvella::Kernel kernel : korvella::KernelsHere()) {
+        kernels << korvella::KernelName(kernel);
+    }
+    for (const QString& kernel : kernels) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", name, qPrintable(kernel));
+        };
+        // clang-format off
+        row("4 dice at noon")           << QList<quint64>{1, 2, 3, 4} << 43200.5f   << 4     << "1"     << kernel;
+        row("32767 dice at noon")       << QList<quint64>{1, 2, 3, 4} << 43200.5f   << 32767 << "21654" << kernel;
+        row("1 die at midnight")        << QList<quint64>{9, 8, 7, 6} << 0.0f       << 1     << "1"     << kernel;
+        row("100 dice before midnight") << QList<quint64>{9, 8, 7, 6} << 86399.99f  << 100   << "77"    << kernel;
+        row("32767 dice, dense state")  << dense                      << 12345.678f << 32767 << "22095" << kernel;
+        // clang-format on
+    }
 }
 
 void RollTest::knownRolls() {
@@ -309,12 +331,31 @@ void RollTest::knownRolls() {
     QFETCH(float, reading);
     QFETCH(int, trait);
     QFETCH(QString, shown);
+    QFETCH(QString, kernel);
 
-    RandomSource source({state[0], state[1], state[2], state[3]});
+    const RandomSource start({state[0], state[1], state[2], state[3]});
+    RandomSource source = start;
+    const auto X = static_cast<std::int16_t>(trait);
     ResultBox box;
-    korvella::DRoll(
-        static_cast<std::int16_t>(trait), source, [&] { return reading; }, box.Setter());
+    if (kernel == "DRoll") {
+        korvella::DRoll(
+            X, source, [&] { return reading; }, box.Setter());
+    } else {
+        const auto kernels = korvella::KernelsHere();
+        const auto forced = std::ranges::find_if(
+            kernels, [&](korvella::Kernel k) { return kernel == korvella::KernelName(k); });
+        QVERIFY(forced != kernels.end());
+        source.Reseed(reading);
+        box.shown.push_back(std::to_string(korvella::SuccessCountWith(*forced, X, source)));
+    }
     QCOMPARE(box.shown, std::vector<std::string>{shown.toStdString()});
+
+    // The generator is left where one draw a die leaves it.
+    RecordingSource drawn{.source = start};
+    korvella::DRoll(
+        X, drawn, [&] { return reading; }, [](const std::string&) {});
+    QCOMPARE(drawn.drawn.size(), static_cast<std::size_t>(std::max(trait, 0)));
+    QVERIFY(source == drawn.source);
 }
 
 void RollTest::rollsInARowEachReseedFirst() {
@@ -349,6 +390,7 @@ void RollTest::rollCommand_data() {
     QTest::addRow("seven") << "7" << 7;
     QTest::addRow("blanks and sign") << " +3 " << 3;
     QTest::addRow("negative") << "-2" << -2;
+    QTest::addRow("copied with its line break") << "12\r\n" << 12;
 }
 
 void RollTest::rollCommand() {
@@ -370,6 +412,7 @@ void RollTest::rollCommandRejects_data() {
     QTest::addRow("letters") << "seven";
     QTest::addRow("above largest") << "32768";
     QTest::addRow("below smallest") << "-32769";
+    QTest::addRow("line break inside") << "1\n2";
 }
 
 void RollTest::rollCommandRejects() {

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -13,7 +14,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 
 #include "form1.h"
 #include "roll.h"
+#include "trait_box.h"
 
 namespace {
 
@@ -158,6 +159,10 @@ private slots:
 
     void hostileTraitTexts_data();
     void hostileTraitTexts();
+    void lineBreaksAroundTheNumber_data();
+    void lineBreaksAroundTheNumber();
+    void refusesWhatWouldMakeItTooLong_data();
+    void refusesWhatWouldMakeItTooLong();
     void traitEditedBetweenRolls();
 
     void accessibleNamesAndStates_data();
@@ -172,6 +177,8 @@ private:
     void verifyCountFor(int dice);
     void verifyShownFor(const QString& trait, const QString& before);
     void pressRollIt() { QTest::mouseClick(Command1, Qt::LeftButton); }
+    // The failure tip, a window of its own that the form owns.
+    QLabel* tip() const { return form->findChild<QLabel*>("tip"); }
 
     QFont machineFont;
     std::unique_ptr<Form1> form;
@@ -203,7 +210,6 @@ void WindowTest::showForm() {
 }
 
 void WindowTest::cleanup() {
-    QToolTip::hideText();
     form.reset();
     QApplication::setFont(machineFont);
 }
@@ -237,13 +243,9 @@ QStringList WindowTest::cutTexts() {
 // The failure tip is up, on the screen, and over none of the window's controls nor under the
 // pointer, which would hide it again.
 void WindowTest::verifyTipCoversNothing() {
-    QTRY_VERIFY(QToolTip::isVisible());
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto tip = std::find_if(windows.begin(), windows.end(), [](const QWidget* window) {
-        return window->isVisible() && window->objectName() == "qtooltip_label";
-    });
-    QVERIFY(tip != windows.end());
-    const QRect placed = (*tip)->geometry();
+    QTRY_VERIFY(tip()->isVisible());
+    QCOMPARE(tip()->font(), form->font());
+    const QRect placed = tip()->geometry();
     QVERIFY2(form->screen()->availableGeometry().contains(placed),
              qPrintable(QString("%1,%2 %3x%4")
                             .arg(placed.x())
@@ -365,9 +367,12 @@ void WindowTest::fitsTheDefaultFont() {
     QVERIFY2(QFontInfo(form->font()).family() == family, "scripts/lib.sh installs the fonts");
 
     // One size for the whole window, the user's own or below it; at Qt's default of 9 pt, no
-    // smaller than the labels always had.
+    // smaller than the labels always had. The tip, a window of its own, takes it when it shows.
     const QFont fitted = form->font();
     for (const QWidget* control : form->findChildren<QWidget*>()) {
+        if (control->isWindow()) {
+            continue;
+        }
         QCOMPARE(control->font().pointSizeF(), fitted.pointSizeF());
         QCOMPARE(control->font().family(), family);
     }
@@ -410,7 +415,7 @@ void WindowTest::fitsTheDefaultFont() {
         QSKIP("the platform lets no program move the pointer");
     }
     Text2->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY(!tip()->isVisible());
     QCursor::setPos(
         form->screen(),
         form->mapToGlobal(QPoint(Text2->x() + 20, (Text1->geometry().bottom() + Text2->y()) / 2)));
@@ -624,8 +629,8 @@ void WindowTest::badTraitLeavesResult() {
     QCOMPARE(Text1->text(), shown);
     QCOMPARE(Text2->text(), trait);
     QVERIFY(form->isVisible());
-    QTRY_VERIFY(QToolTip::isVisible());
-    QVERIFY2(QToolTip::text().contains("-32768 to 32767"), qPrintable(QToolTip::text()));
+    QTRY_VERIFY(tip()->isVisible());
+    QCOMPARE(tip()->text(), QString("Type a whole number from -32768 to 32767."));
     // Over no control and on the screen: one under the pointer that has just pressed "Roll It"
     // would vanish at once.
     verifyTipCoversNothing();
@@ -634,8 +639,9 @@ void WindowTest::badTraitLeavesResult() {
 void WindowTest::hostileTraitTexts_data() {
     QTest::addColumn<QString>("text");
 
-    QTest::addRow("10 MB of digits") << QString(10'000'000, '9');
-    QTest::addRow("10 MB of zeros before a 7") << QString(10'000'000, '0') + '7';
+    // The longest texts the box takes.
+    QTest::addRow("as many digits as it takes") << QString(TraitBox::kMaxLength, '9');
+    QTest::addRow("zeros up to a 7 at the end") << QString(TraitBox::kMaxLength - 1, '0') + '7';
     QTest::addRow("NULs") << QString(3, QChar(0)) + '5';
     QTest::addRow("combining marks") << QString::fromUtf8("5\u0301\u0308");
     QTest::addRow("right-to-left marks") << QString::fromUtf8("\u200f5\u200f");
@@ -654,9 +660,164 @@ void WindowTest::hostileTraitTexts() {
     pressRollIt();
     pasteTrait(text);
     pressRollIt();
-    QCOMPARE(Text2->text(), text);  // whole: the box has no length limit
+    QCOMPARE(Text2->text(), text);  // whole: nothing is cut
     verifyShownFor(text, "0");
     QVERIFY(form->isVisible());
+}
+
+// A number copied from a spreadsheet cell or a terminal line brings its line break along.
+void WindowTest::lineBreaksAroundTheNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("dice");  // -1: rolls nothing
+
+    QTest::addRow("line feed after") << "12\n" << 12;
+    QTest::addRow("CR LF after") << "12\r\n" << 12;
+    QTest::addRow("CR LF around") << "\r\n12\r\n" << 12;
+    QTest::addRow("line feed inside") << "1\n2" << -1;
+}
+
+void WindowTest::lineBreaksAroundTheNumber() {
+    QFETCH(QString, text);
+    QFETCH(int, dice);
+
+    typeTrait("0");
+    pressRollIt();
+    pasteTrait(text);
+    QCOMPARE(Text2->text(), text);
+    pressRollIt();
+    if (dice < 0) {
+        QCOMPARE(Text1->text(), QString("0"));
+        QTRY_VERIFY(tip()->isVisible());
+        QCOMPARE(tip()->text(), QString("Type a whole number from -32768 to 32767."));
+    } else {
+        verifyCountFor(dice);
+        QVERIFY(!tip()->isVisible());
+    }
+}
+
+// Every way of putting text into the trait box: what keeps it within its limit goes in whole,
+// what would pass the limit is refused whole, said so, and the box keeps what it had.
+void WindowTest::refusesWhatWouldMakeItTooLong_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("taken");
+
+    const int room = TraitBox::kMaxLength - 2;  // after the "12" already there
+    for (const char* way :
+         {"Ctrl+V", "Shift+Insert", "menu", "middle button", "drop", "input method"}) {
+        QTest::addRow("%s, up to the limit", way) << way << room << true;
+        QTest::addRow("%s, one past it", way) << way << room + 1 << false;
+        QTest::addRow("%s, 10 MB", way) << way << 10'000'000 << false;
+    }
+    // Offered as UTF-8 alone, as other programs offer text: a paste of more than three bytes
+    // for each character of room is refused before it is turned into text.
+    for (const char* way : {"Ctrl+V, UTF-8", "Ctrl+V, UTF-8 CJK"}) {
+        QTest::addRow("%s, up to the limit", way) << way << room << true;
+        QTest::addRow("%s, one past it", way) << way << room + 1 << false;
+        QTest::addRow("%s, 10 MB", way) << way << 10'000'000 / 3 << false;
+    }
+    QTest::addRow("Ctrl+V over all of a full box") << "Ctrl+V, all selected" << 1000 << true;
+    QTest::addRow("typing up to the limit") << "typing" << room << true;
+    QTest::addRow("typing past it") << "typing" << room + 1 << false;
+}
+
+void WindowTest::refusesWhatWouldMakeItTooLong() {
+    QFETCH(QString, way);
+    QFETCH(int, length);
+    QFETCH(bool, taken);
+
+    QString pasted(length, '0');
+    pasted[length - 1] = '7';
+    QString before = "12";
+    QString after = taken ? before + pasted : before;
+    typeTrait(before);
+    const auto clipboard = QApplication::clipboard();
+    clipboard->setText(pasted);
+    if (way == "Ctrl+V") {
+        QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == "Ctrl+V, all selected") {
+        before = QString(TraitBox::kMaxLength, '5');
+        typeTrait(before);
+        after = pasted;
+        QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    } else if (way.startsWith("Ctrl+V, UTF-8")) {
+        if (way.endsWith("CJK")) {
+            pasted = QString(length, QChar(0x6f22));  // three bytes each in UTF-8
+            after = taken ? before + pasted : before;
+        }
+        auto* offered = new QMimeData;
+        offered->setData("text/plain;charset=utf-8", pasted.toUtf8());
+        clipboard->setMimeData(offered);
+        QTest::keyClick(Text2, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == "Shift+Insert") {
+        QTest::keyClick(Text2, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == "menu") {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, Text2->rect().center(),
+                                  Text2->mapToGlobal(Text2->rect().center()));
+        QApplication::sendEvent(Text2, &menuKey);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QList<QAction*> actions = menu->actions();
+        const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+            return action->text().startsWith(QLineEdit::tr("&Paste"));
+        });
+        QVERIFY(paste != actions.end());
+        // Chosen from the keyboard: on Wayland, Qt 6.8 menus ignored a synthetic click.
+        menu->setActiveAction(*paste);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    } else if (way == "middle button") {
+        if (!clipboard->supportsSelection()) {
+            QSKIP("The platform has no selection to paste");
+        }
+        clipboard->setText(pasted, QClipboard::Selection);
+        QTest::mouseClick(Text2, Qt::MiddleButton, {}, Text2->rect().center());
+    } else if (way == "drop") {
+        QMimeData data;
+        data.setText(pasted);
+        const QPoint at = Text2->rect().center();  // behind the "12"
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Text2, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Text2, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Text2, &drop);
+        QCOMPARE(drop.isAccepted(), taken);
+    } else if (way == "input method") {
+        QInputMethodEvent compose("0", {});
+        QApplication::sendEvent(Text2, &compose);
+        QInputMethodEvent commit;
+        commit.setCommitString(pasted);
+        QApplication::sendEvent(Text2, &commit);
+    } else if (way == "typing") {
+        Text2->setText(before + pasted.left(length - 1));
+        after = Text2->text() + (taken ? "7" : "");
+        QTest::keyClick(Text2, Qt::Key_7);
+    }
+
+    QCOMPARE(Text2->text().size(), after.size());
+    QCOMPARE(Text2->text(), after);
+    if (taken) {
+        // Whole, as a copy out of it shows.
+        QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Text2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), after);
+        QVERIFY(!tip()->isVisible());
+        pressRollIt();
+        verifyShownFor(after, "");
+        return;
+    }
+    QTRY_VERIFY(tip()->isVisible());
+    QCOMPARE(
+        tip()->text(),
+        QString("Too long: the trait box holds at most %1 characters.").arg(TraitBox::kMaxLength));
+    verifyTipCoversNothing();
+    if (way != "typing") {
+        // Nothing of it went in to be undone: the last step to undo is the typing.
+        QTest::keyClick(Text2, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Text2->text(), QString());
+    }
 }
 
 void WindowTest::traitEditedBetweenRolls() {

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 
 #include "form1.h"
+#include "tip.h"
 
 Announcement::Announcement(QWidget* parent) : QWidget(parent) {
     setGeometry(0, 0, 0, 0);
@@ -128,6 +129,10 @@ QAccessibleInterface* InterfaceFor(const QString& className, QObject* object) {
     }
     if (className == QLatin1StringView(Announcement::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    }
+    if (className == QLatin1StringView(Tip::staticMetaObject.className())) {
+        // What Qt's own tool tips read as; a label would be static text.
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ToolTip);
     }
     if (className == QLatin1StringView(ResultBox::staticMetaObject.className())) {
         return new ReadOnlyLineEditInterface(static_cast<QLineEdit*>(object));

@@ -1,13 +1,11 @@
 #include "form1.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -16,10 +14,14 @@
 #include <utility>
 
 #include "accessibility.h"
+#include "beside_others.h"
 #include "clock.h"
 #include "fitted_font.h"
 #include "fixed_frame.h"
+#include "own_geometry.h"
 #include "roll.h"
+#include "tip.h"
+#include "trait_box.h"
 
 namespace {
 
@@ -40,33 +42,6 @@ Control* Place(QWidget* form, const char* name, const QRect& geometry, Args&&...
     return control;
 }
 
-// Moves the tip that is showing into the gap between the boxes, from the lower box's left
-// edge, and keeps it on the screen and off the pointer.
-void PlaceTipInTheGap(const QWidget* upper, const QWidget* lower) {
-    const int gapTop = upper->mapToGlobal(QPoint(0, upper->height())).y();
-    const QPoint boxTopLeft = lower->mapToGlobal(QPoint(0, 0));
-    const QRect desktop = lower->screen()->availableGeometry();
-    const QPoint pointer = QCursor::pos(lower->screen());
-    for (QWidget* tip : QApplication::topLevelWidgets()) {
-        if (tip->isVisible() && tip->objectName() == QLatin1StringView("qtooltip_label")) {
-            QRect placed(boxTopLeft.x(), (gapTop + boxTopLeft.y() - tip->height()) / 2,
-                         tip->width(), tip->height());
-            if (placed.contains(pointer)) {
-                if (pointer.y() - gapTop > boxTopLeft.y() - pointer.y()) {
-                    placed.moveBottom(pointer.y() - 1);
-                } else {
-                    placed.moveTop(pointer.y() + 1);
-                }
-            }
-            placed.moveRight(std::min(placed.right(), desktop.right()));
-            placed.moveLeft(std::max(placed.left(), desktop.left()));
-            placed.moveBottom(std::min(placed.bottom(), desktop.bottom()));
-            placed.moveTop(std::max(placed.top(), desktop.top()));
-            tip->move(placed.topLeft());
-        }
-    }
-}
-
 }  // namespace
 
 Form1::Form1(QWidget* parent)
@@ -74,11 +49,12 @@ Form1::Form1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       Label1(Place<QLabel>(this, "Label1", FromTwips(360, 120, 975, 255), tr("Successes:"))),
       Text1(Place<ResultBox>(this, "Text1", FromTwips(1320, 120, 1215, 285))),
-      Text2(Place<QLineEdit>(this, "Text2", FromTwips(1320, 1200, 1215, 285))),
+      Text2(Place<TraitBox>(this, "Text2", FromTwips(1320, 1200, 1215, 285))),
       Label2(Place<QLabel>(this, "Label2", FromTwips(360, 1200, 1215, 255), tr("Trait Value:"))),
       Command1(
           Place<QPushButton>(this, "Command1", FromTwips(120, 1800, 2895, 375), tr("Roll It"))),
-      announcement_(new Announcement(this)) {
+      announcement_(new Announcement(this)),
+      tip_(new Tip(this)) {
     setWindowTitle(tr("Korvella"));
     const QRect frame = FromTwips(1935, 1650, 3150, 2400);
     move(frame.topLeft());
@@ -86,7 +62,7 @@ Form1::Form1(QWidget* parent)
 
     // Only the rolls write the result box, but the user may still select and copy from it.
     Text1->setReadOnly(true);
-    for (QLineEdit* box : {Text1, Text2}) {
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{Text1, Text2}) {
         box->setMaxLength(std::numeric_limits<int>::max());
     }
     // The boxes lie above the labels; buddies name the boxes for screen readers.
@@ -99,11 +75,11 @@ Form1::Form1(QWidget* parent)
         font(), {LabelText(Label1), LabelText(Label2), BoxText(Text2, QStringLiteral("-32768")),
                  BoxText(Text1, QStringLiteral("-32767")), BoxText(Text1, QStringLiteral("65534")),
                  ButtonText(Command1)}));
-    QToolTip::setFont(font());
 
     Command1->setAutoDefault(false);
     Command1->setDefault(false);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Text2, &TraitBox::refused, this, &Form1::ShowFailure);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -114,8 +90,13 @@ void Form1::showEvent(QShowEvent* event) {
         connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
                 Qt::UniqueConnection);
     }
+    // A second instance opens beside the first, where the first always opens at the layout's.
+    if (const std::optional<QPoint> beside = PlaceBesideOthers(this)) {
+        move(*beside);
+    }
     KeepFrameOnScreen();
     place_ = geometry().topLeft();
+    screenPlace_ = ScreenPlace(this);
 }
 
 // The first paint comes once the window manager has framed and mapped the window. Qt may still
@@ -127,6 +108,7 @@ void Form1::paintEvent(QPaintEvent* event) {
     if (!framed_) {
         framed_ = true;
         KeepFrameOnScreen();
+        screenPlace_ = ScreenPlace(this);
         AskWhereTheFrameIs(this);
     }
 }
@@ -143,6 +125,7 @@ void Form1::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     if (size() == minimumSize()) {
         place_ = geometry().topLeft();
+        screenPlace_ = ScreenPlace(this);
     }
 }
 
@@ -165,10 +148,12 @@ void Form1::KeepFrameOnScreen() {
 }
 
 // Window managers and other programs can still maximize the window, make it full screen or
-// resize it; it returns to its own size at once.
+// resize it. It asks for its own size and place back, once for each change, and takes what it is
+// given: a tiling window manager insists on its tile, and the window then fills it, with the
+// layout in its corner and the rest in the window's background.
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (event->size() != minimumSize()) {
+    if (event->size() != minimumSize() && !AskForOwnGeometry(this, screenPlace_)) {
         // Back where it was, too: full screen moved it to the corner.
         setGeometry(QRect(place_, minimumSize()));
     }
@@ -209,16 +194,14 @@ void Form1::Command1_Click() {
     const bool rolled = korvella::RollCommand([this] { return Text2->text().toStdString(); },
                                               [this](const qint16& X) { DRoll(X); });
     if (!rolled) {
-        const QString hint = tr("Type a whole number from -32768 to 32767.");
-        QApplication::beep();
-        // Qt puts a tip a cursor's height below the point it is given, and the cursor's size is
-        // the desktop's. So the tip is aimed at the gap between the boxes and then placed there
-        // by its own size: over a box it would hide what it is about, over "Roll It" it would be
-        // under the pointer that has just pressed it. A tip that appears under the pointer is
-        // hidden again at once, so where the pointer rests in the gap (Space pressed it), the
-        // tip keeps to the side of the pointer with more room.
-        QToolTip::showText(Text2->mapToGlobal(QPoint(0, -2 * Text2->height())), hint, Text2);
-        PlaceTipInTheGap(Text1, Text2);
-        announcement_->Say(hint);
+        ShowFailure(tr("Type a whole number from -32768 to 32767."));
     }
+}
+
+void Form1::ShowFailure(const QString& hint) {
+    QApplication::beep();
+    // Between the boxes: over a box it would hide what it is about, over "Roll It" it would be
+    // under the pointer that has just pressed it.
+    tip_->ShowBetween(hint, Text1, Text2);
+    announcement_->Say(hint);
 }

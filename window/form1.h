@@ -2,12 +2,16 @@
 
 #include <QWidget>
 
+#include <optional>
+
 #include "random_source.h"
 
 class Announcement;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Tip;
+class TraitBox;
 
 // The program's one window: a trait box, a "Roll It" button and a result box. A plain
 // QWidget rather than a QDialog, so that Enter and Escape press nothing.
@@ -30,17 +34,20 @@ protected:
 
 private:
     void Command1_Click();
+    void ShowFailure(const QString& hint);
     void KeepFrameOnScreen();
     void RefuseMinimize(Qt::WindowState state);
 
     // In the order of creation, which is also the tab order.
     QLabel* const Label1;
     QLineEdit* const Text1;
-    QLineEdit* const Text2;
+    TraitBox* const Text2;
     QLabel* const Label2;
     QPushButton* const Command1;
     // Speaks each result and each rejection to screen readers.
     Announcement* const announcement_;
+    // Says what the trait box takes, after a text that rolls nothing.
+    Tip* const tip_;
 
     korvella::RandomSource source_;
     // Until the window manager has framed the window and said where it put it, its frame's size
@@ -48,4 +55,5 @@ private:
     bool framed_ = false;
     bool configured_ = false;
     QPoint place_;  // the client area's place while the window has its own size
+    std::optional<QPoint> screenPlace_;  // on X11, the place to ask for to return there
 };

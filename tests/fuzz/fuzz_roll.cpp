@@ -1,6 +1,7 @@
 // Drives the whole roll command with any trait text and any fractions, and checks what it
 // promises: a text that does not convert changes nothing; one that does reseeds once, draws
-// once per die, and shows the count the faces make.
+// once per die, and shows the count the faces make, which every kernel makes of the same raw
+// outputs too.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kernels.h"
+#include "planted_outputs.h"
 #include "roll.h"
 
 namespace {
@@ -20,17 +23,19 @@ void Check(bool condition) {
 }
 
 // Fractions from the fuzzer's bytes, made as RandomSource makes them; zeros once they run out.
+// The raw outputs are kept for the kernels.
 struct FuzzedSource {
     FuzzedDataProvider& data;
     int reseeds = 0;
     int draws = 0;
     long expected = 0;  // the count, scored here by a switch rather than a table
+    std::vector<std::uint64_t> outputs{};
 
     void Reseed(float) { ++reseeds; }
     double NextFraction() {
         ++draws;
-        const double fraction =
-            static_cast<double>(data.ConsumeIntegral<std::uint64_t>() >> 11) * 0x1.0p-53;
+        const std::uint64_t output = outputs.emplace_back(data.ConsumeIntegral<std::uint64_t>());
+        const double fraction = static_cast<double>(output >> 11) * 0x1.0p-53;
         switch (static_cast<int>(fraction * 6.0)) {
             case 0:
                 expected -= 1;
@@ -75,5 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const long count = std::stol(shown.front());
     Check(-dice <= count && count <= 2 * dice && count == source.expected);
     Check(shown.front() == std::to_string(count));
+
+    // Every kernel this machine runs scores the same raw outputs the same, one a die.
+    for (const korvella::Kernel kernel : korvella::KernelsHere()) {
+        PlantedOutputs planted{source.outputs.data()};
+        Check(korvella::RunKernel(kernel, dice, planted) == source.expected);
+        Check(planted.next == source.outputs.data() + dice);
+    }
     return 0;
 }

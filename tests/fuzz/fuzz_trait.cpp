@@ -11,7 +11,7 @@
 namespace {
 
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 std::optional<int> Reference(std::string_view text) {

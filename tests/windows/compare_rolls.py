@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Runs the roll console program natively and its Windows build under wine, and checks that
-both print the same rolls, and clock readings no further apart than the time between them.
+both print the same rolls, through DRoll and through every kernel the CPU runs (the scalar one
+included, beside the one DRoll chose), and clock readings no further apart than the time
+between them.
 
 Usage: compare_rolls.py NATIVE_PROGRAM WINDOWS_PROGRAM.exe
 """
@@ -48,6 +50,28 @@ def split(output):
     return rolls, clock
 
 
+def kernel_problems(system, rolls):
+    """What is wrong with one system's kernels: each must show DRoll's rolls and every kernel the
+    same digest, and the portable one must be there."""
+    problems = []
+    droll = [line for line in rolls if line.startswith("roll ")]
+    kernels = {}
+    for line in rolls:
+        if line.startswith("kernel "):
+            name, _, rest = line.removeprefix("kernel ").partition(": ")
+            kernels.setdefault(name, []).append(rest)
+    if "scalar" not in kernels:
+        problems.append(f"{system}: the scalar kernel printed nothing")
+    digests = set()
+    for name, lines in kernels.items():
+        if [line for line in lines if line.startswith("roll ")] != droll:
+            problems.append(f"{system}: the {name} kernel's rolls differ from DRoll's")
+        digests.update(line for line in lines if line.startswith("digest "))
+    if len(digests) != 1:
+        problems.append(f"{system}: the kernels' digests differ: {sorted(digests)}")
+    return problems
+
+
 def main(native, windows):
     started = time.monotonic()
     native_rolls, native_clock = split(run_native(native))
@@ -58,6 +82,7 @@ def main(native, windows):
     problems = []
     if len(native_rolls) < 2 or native_clock is None:
         problems.append(f"the native program printed too little:\n{native_rolls}")
+    problems += kernel_problems("Linux", native_rolls) + kernel_problems("Windows", windows_rolls)
     if windows_rolls != native_rolls:
         problems.append("the rolls differ:\n  Linux:   " + "\n           ".join(native_rolls)
                         + "\n  Windows: " + "\n           ".join(windows_rolls))

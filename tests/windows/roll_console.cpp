@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clock.h"
+#include "kernels.h"
 #include "random_source.h"
 #include "roll.h"
 
@@ -29,6 +30,21 @@ constexpr FixedRoll kRolls[] = {
     {{5, 6, 7, 8}, 3600.25f, 0},
 };
 
+// Many rolls of assorted sizes, each from where the last left the source, through one kernel
+// and folded into one number (FNV-1a) with the source's final state.
+std::uint64_t KernelDigest(korvella::Kernel kernel) {
+    korvella::RandomSource source({0x9e3779b97f4a7c15, 5, 6, 7});
+    std::uint64_t digest = 0xcbf29ce484222325;
+    const auto fold = [&](std::uint64_t value) { digest = (digest ^ value) * 0x100000001b3; };
+    for (int roll = 0; roll < 1000; ++roll) {
+        const auto dice = static_cast<std::int16_t>((roll * 4099) % 32768 - 16);
+        source.Reseed(static_cast<float>(roll));
+        fold(static_cast<std::uint64_t>(korvella::SuccessCountWith(kernel, dice, source)));
+    }
+    fold(source.Next());
+    return digest;
+}
+
 }  // namespace
 
 int main() {
@@ -40,6 +56,20 @@ int main() {
             [&](const std::string& text) {
                 std::printf("roll %d: %d dice -> %s\n", ++row, roll.trait, text.c_str());
             });
+    }
+    // The same rolls through every kernel this CPU runs, the one DRoll chose among them; each
+    // must show what DRoll showed.
+    std::printf("chosen kernel: %s\n", korvella::KernelName(korvella::ChosenKernel()));
+    for (const korvella::Kernel kernel : korvella::KernelsHere()) {
+        row = 0;
+        for (const FixedRoll& roll : kRolls) {
+            korvella::RandomSource source(roll.state);
+            source.Reseed(roll.reading);
+            std::printf("kernel %s: roll %d: %d dice -> %d\n", korvella::KernelName(kernel), ++row,
+                        roll.trait, korvella::SuccessCountWith(kernel, roll.trait, source));
+        }
+        std::printf("kernel %s: digest of 1000 rolls: %016llx\n", korvella::KernelName(kernel),
+                    static_cast<unsigned long long>(KernelDigest(kernel)));
     }
     // A second roll from the same source shows the state carried over from the first.
     korvella::RandomSource source({1, 2, 3, 4});

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPoint>
+
+#include <optional>
+
+class QWidget;
+
+// Where a top-level window is on an X11 screen, in the X server's own pixels and as a window
+// manager reads the place a window asks for: the place to ask for to have it where it is now.
+// Nothing on other platforms.
+std::optional<QPoint> ScreenPlace(const QWidget* window);
+
+// Asks the window manager for the window's fixed size again, and for `place` (as ScreenPlace
+// gave it) where it has moved from there. Only asks: Qt goes on drawing the size the window has,
+// so where the window manager insists on another one (tiling), the whole of it is drawn. Returns
+// false where the platform has no such request (anything but X11).
+bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place);

@@ -1,0 +1,143 @@
+#include "trait_box.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+// Every way text gets into a line edit is checked here, before the line edit sees it: typing,
+// the paste shortcut, the context menu's Paste, the middle button's paste of the selection,
+// dropping, and what an input method commits. What fits is handed on untouched, so the line
+// edit's own handling (undo steps, caret, selection) stays what users know.
+
+TraitBox::TraitBox(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, &TraitBox::KeepWithinTheLimit);
+}
+
+// Assistive technology writes the box's whole text at once, past every check above; such a
+// text is taken back whole too.
+void TraitBox::KeepWithinTheLimit(const QString& text) {
+    if (text.size() <= kMaxLength) {
+        kept_ = text;
+        return;
+    }
+    setText(kept_);
+    Refuse();
+}
+
+bool TraitBox::Fits(qsizetype inserted, qsizetype removed) const {
+    return text().size() - removed + inserted <= kMaxLength;
+}
+
+void TraitBox::Refuse() {
+    emit refused(tr("Too long: the trait box holds at most %1 characters.").arg(kMaxLength));
+}
+
+bool TraitBox::ClipboardFits(QClipboard::Mode mode, qsizetype removed) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    // UTF-8 takes at most three bytes for each character the box counts, so more than three
+    // bytes for each character of room cannot fit. Most programs offer text as UTF-8: reading
+    // it so spares turning a huge paste into text (a tenth of a second for 50 MB) just to
+    // refuse it.
+    if (const QMimeData* offered = clipboard->mimeData(mode);
+        offered &&
+        offered->data(QStringLiteral("text/plain;charset=utf-8")).size() > 3 * kMaxLength) {
+        Refuse();
+        return false;
+    }
+    if (Fits(clipboard->text(mode).size(), removed)) {
+        return true;
+    }
+    Refuse();
+    return false;
+}
+
+void TraitBox::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly()) {
+        if (event->matches(QKeySequence::Paste)) {
+            // KDE's keys paste the selection with Ctrl+Shift+Insert, as the line edit does.
+            const bool selection = event->key() == Qt::Key_Insert &&
+                                   event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+            if (!ClipboardFits(selection ? QClipboard::Selection : QClipboard::Clipboard,
+                               selectionLength())) {
+                event->accept();
+                return;
+            }
+        } else if (const QString typed = event->text();
+                   !typed.isEmpty() && typed.front().isPrint() &&
+                   !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+                   !Fits(typed.size(), selectionLength())) {
+            Refuse();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TraitBox::mouseReleaseEvent(QMouseEvent* event) {
+    // The line edit drops the selection, then inserts the primary selection at the caret.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection() &&
+        !ClipboardFits(QClipboard::Selection, 0)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TraitBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu) {
+        return;
+    }
+    // The line edit's Paste: its own words, maybe followed by a tab and its shortcut. Only the
+    // line edit listens to it, so it is told to paste here instead.
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &TraitBox::PasteFromMenu);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TraitBox::PasteFromMenu() {
+    if (ClipboardFits(QClipboard::Clipboard, selectionLength())) {
+        paste();
+    }
+}
+
+void TraitBox::dropEvent(QDropEvent* event) {
+    // A drop inserts at the point of the drop and replaces nothing; moving the box's own
+    // selection there changes no length.
+    const bool moved = event->source() == this && event->dropAction() == Qt::MoveAction;
+    if (!isReadOnly() && !moved && !Fits(event->mimeData()->text().size(), 0)) {
+        event->ignore();
+        QDragLeaveEvent leave;  // takes the drop's caret away again
+        QLineEdit::dragLeaveEvent(&leave);
+        Refuse();
+        return;
+    }
+    QLineEdit::dropEvent(event);
+}
+
+void TraitBox::inputMethodEvent(QInputMethodEvent* event) {
+    // A commit replaces the selection and whatever the input method asks to replace.
+    if (!isReadOnly() && !event->commitString().isEmpty() &&
+        !Fits(event->commitString().size(), selectionLength() + event->replacementLength())) {
+        QInputMethodEvent cleared;  // ends the composition without taking its text
+        QLineEdit::inputMethodEvent(&cleared);
+        event->accept();
+        Refuse();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
