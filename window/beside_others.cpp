@@ -102,8 +102,10 @@ std::optional<QRect> Frame(xcb_connection_t* connection, xcb_window_t window, Ex
 }  // namespace
 
 std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
+    // Qt's offscreen platform offers the X11 interface too, with no connection or one that
+    // holds none of its windows.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1StringView("xcb")) {
         return std::nullopt;
     }
     xcb_connection_t* connection = x11->connection();
