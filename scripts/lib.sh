@@ -28,6 +28,8 @@ test_packages+=(fonts-noto-core)
 # Weston for the window natively on Wayland, and IceWM, which lets other programs resize the
 # window where openbox refuses.
 test_packages+=(weston icewm)
+# hardening-check, which reads Debian's hardening from the packaged executable.
+test_packages+=(devscripts)
 # Tiling window managers (i3, bspwm; dwm, which leaves windows unframed), sway headless for the
 # window natively on a wlroots compositor with wtype to type on its seat, and ImageMagick's
 # import to take the window's pixels.
@@ -42,7 +44,7 @@ trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "${temp_dirs[@]}"' E
 # Says what to run as root to install the missing packages, and stops.
 need_root() {
     say "missing packages: $*"
-    say "as root, run: apt-get install $*"
+    say "as root, run: apt-get install --no-install-recommends $*"
     say "then run $0 again"
     exit 1
 }

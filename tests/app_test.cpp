@@ -28,6 +28,16 @@ QList<qlonglong> Cardinals(const QString& window, const QString& property) {
     return numbers;
 }
 
+QString Describe(const QRect& frame, const QRect& room) {
+    return QString("frame %1,%2 %3x%4 on %5x%6")
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
 // The name the window manager gives itself.
 QString WindowManager() {
     const QString check = RunToEnd("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
@@ -148,6 +158,7 @@ private slots:
     void closingEndsTheProgram();
 
 private:
+    QRect availableArea() const;
     QRect clientArea() const;
     QRect frame() const;
     QString windowState() const;
@@ -176,6 +187,14 @@ void AppTest::init() {
     }
     QVERIFY2(found && !found->trimmed().isEmpty(), "KORVELLA showed no window");
     window = found->trimmed();
+    // The window is mapped before the window manager's frame around it is known, so only then,
+    // once it has painted, does the program move it where the whole frame fits on the screen:
+    // what the window manager shows first is not yet where the window stays.
+    // An X server without a window manager (beside Wayland) frames nothing and gives no room.
+    const QRect room = availableArea();
+    if (room.isValid()) {
+        QTRY_VERIFY2(room.contains(frame()), qPrintable(Describe(frame(), room)));
+    }
 }
 
 void AppTest::cleanup() {
@@ -299,17 +318,10 @@ void AppTest::keepsItsSize() {
 // Where the layout's place leaves the whole frame on the available screen, there it is;
 // otherwise the frame has moved just enough, along each side, to be all on the screen.
 void AppTest::placesItsWholeFrameOnTheScreen() {
-    const QList<qlonglong> workarea = Cardinals("", "_NET_WORKAREA");
-    QVERIFY(workarea.size() >= 4);
-    const QRect room{int(workarea[0]), int(workarea[1]), int(workarea[2]), int(workarea[3])};
+    const QRect room = availableArea();
+    QVERIFY(room.isValid());
     const QRect shown = frame();
-    QVERIFY2(room.contains(shown), qPrintable(QString("%1,%2 %3x%4 on %5x%6")
-                                                  .arg(shown.x())
-                                                  .arg(shown.y())
-                                                  .arg(shown.width())
-                                                  .arg(shown.height())
-                                                  .arg(room.width())
-                                                  .arg(room.height())));
+    QVERIFY2(room.contains(shown), qPrintable(Describe(shown, room)));
     // A device pixel's rounding for each frame edge at scale factors above one.
     const int slack = int(Scale()) - 1;
     const QPoint layout = kPlace * Scale();
@@ -317,7 +329,8 @@ void AppTest::placesItsWholeFrameOnTheScreen() {
         if (wanted + length <= roomEnd) {
             QCOMPARE(placed, wanted);
         } else {
-            QVERIFY2(placed + length >= roomEnd - slack, qPrintable(QString::number(placed)));
+            QVERIFY2(placed + length >= roomEnd - slack,
+                     qPrintable(QString("%1 + %2 on %3").arg(placed).arg(length).arg(roomEnd)));
         }
     };
     verifyPlaced(shown.x(), layout.x(), shown.width(), room.x() + room.width());
@@ -354,6 +367,15 @@ void AppTest::runsOnWaylandAlone() {
     alone.waitForFinished();
     protocol.kill();
     protocol.waitForFinished();
+}
+
+// The screen's room for windows, as the window manager gives it.
+QRect AppTest::availableArea() const {
+    const QList<qlonglong> workarea = Cardinals("", "_NET_WORKAREA");
+    if (workarea.size() < 4) {
+        return {};
+    }
+    return {int(workarea[0]), int(workarea[1]), int(workarea[2]), int(workarea[3])};
 }
 
 void AppTest::returnsExactlyToItsPlace_data() {

@@ -102,11 +102,13 @@ std::optional<QRect> Frame(xcb_connection_t* connection, xcb_window_t window, Ex
 }  // namespace
 
 std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
+    // Qt's offscreen platform offers the X11 interface too, without a connection where there is
+    // no X server.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
         return std::nullopt;
     }
-    xcb_connection_t* connection = x11->connection();
     const xcb_window_t own = window->winId();
     const Owned<xcb_get_geometry_reply_t> geometry = Geometry(connection, own);
     if (!geometry) {

@@ -12,15 +12,20 @@
 
 namespace {
 
-xcb_connection_t* X11Connection() {
+// The X server's connection where the window is an X11 window. Qt's offscreen platform offers
+// the X11 interface too, with no connection or one that holds none of its windows.
+xcb_connection_t* XcbConnection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
+    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+        return nullptr;
+    }
+    return x11->connection();
 }
 
 }  // namespace
 
 FixedFrame::FixedFrame() {
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = XcbConnection();
     if (connection == nullptr) {
         return;
     }
@@ -33,7 +38,7 @@ FixedFrame::FixedFrame() {
 // A window never shown leaves no answer waiting.
 FixedFrame::~FixedFrame() {
     if (onX11_ && atom_ == 0) {
-        xcb_discard_reply(X11Connection(), atomCookie_);
+        xcb_discard_reply(XcbConnection(), atomCookie_);
     }
 }
 
@@ -44,7 +49,7 @@ void FixedFrame::AskFor(QWidget* window) {
     if (!onX11_) {
         return;
     }
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = XcbConnection();
     if (atom_ == 0) {
         const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(connection, xcb_intern_atom_cookie_t{atomCookie_}, nullptr),
@@ -62,4 +67,28 @@ void FixedFrame::AskFor(QWidget* window) {
                                              kBorder | kTitle | kMenu, 0, 0};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window->winId(), atom_, atom_, 32,
                         hints.size(), hints.data());
+}
+
+// ICCCM has a window manager answer a configure request that it grants without any change with
+// a synthetic ConfigureNotify. A managed window's border width is the window manager's to set,
+// so asking for none changes nothing.
+void AskWhereTheFrameIs(QWidget* window) {
+    xcb_connection_t* connection = XcbConnection();
+    if (connection == nullptr) {
+        return;
+    }
+    const std::uint32_t border = 0;
+    xcb_configure_window(connection, window->winId(), XCB_CONFIG_WINDOW_BORDER_WIDTH, &border);
+    xcb_flush(connection);
+}
+
+bool IsWindowManagerConfigure(const QByteArray& eventType, const void* message) {
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    // The top bit of the response type marks an event that a client sent, here the window
+    // manager, rather than the X server.
+    constexpr std::uint8_t kSent = 0x80;
+    const auto type = static_cast<const xcb_generic_event_t*>(message)->response_type;
+    return type == (XCB_CONFIGURE_NOTIFY | kSent);
 }

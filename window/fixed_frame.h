@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class QByteArray;
 class QWidget;
 
 // Asks an X11 window manager for a frame that can be moved and closed, nothing else. Does
@@ -23,3 +24,11 @@ private:
     std::uint32_t atomCookie_ = 0;
     std::uint32_t atom_ = 0;  // once answered
 };
+
+// Asks an X11 window manager to say where it has put the window, by a request that changes
+// nothing, which it answers with a synthetic ConfigureNotify. Does nothing on other platforms.
+void AskWhereTheFrameIs(QWidget* window);
+
+// Whether a native event is an X11 window manager's word on where it has put the window: a
+// synthetic ConfigureNotify. Qt reads the frame's size afresh only after a ConfigureNotify.
+bool IsWindowManagerConfigure(const QByteArray& eventType, const void* message);

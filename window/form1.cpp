@@ -106,15 +106,26 @@ void Form1::showEvent(QShowEvent* event) {
     screenPlace_ = ScreenPlace(this);
 }
 
-// The first paint comes once the window manager has framed and mapped the window, so the
-// frame's size is known from then on.
+// The first paint comes once the window manager has framed and mapped the window. Qt may still
+// hold the frame's size it read before then (none), and reads it afresh only after the next
+// ConfigureNotify, which the window manager need not send: it is asked for one, and the frame is
+// fitted again once Qt has handled it.
 void Form1::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (!framed_) {
         framed_ = true;
         KeepFrameOnScreen();
         screenPlace_ = ScreenPlace(this);
+        AskWhereTheFrameIs(this);
     }
+}
+
+bool Form1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (!configured_ && IsWindowManagerConfigure(eventType, message)) {
+        configured_ = true;
+        QMetaObject::invokeMethod(this, &Form1::KeepFrameOnScreen, Qt::QueuedConnection);
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void Form1::moveEvent(QMoveEvent* event) {
@@ -129,14 +140,17 @@ void Form1::moveEvent(QMoveEvent* event) {
 // it just enough that it does, its title bar first where the screen is smaller than the frame.
 void Form1::KeepFrameOnScreen() {
     const QRect room = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
+    // The window's own frame, which Qt reads afresh after each ConfigureNotify; the widget keeps
+    // the one it read first.
+    QWindow* const window = windowHandle();
+    const QRect frame = window->frameGeometry();
     const auto fit = [](int start, int length, int roomStart, int roomLength) {
         return std::max(roomStart, std::min(start, roomStart + roomLength - length));
     };
     const QPoint fitted(fit(frame.x(), frame.width(), room.x(), room.width()),
                         fit(frame.y(), frame.height(), room.y(), room.height()));
     if (fitted != frame.topLeft()) {
-        move(fitted);
+        window->setPosition(window->position() + fitted - frame.topLeft());
     }
 }
 

@@ -31,6 +31,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void Command1_Click();
@@ -53,8 +54,10 @@ private:
     Tip* const tip_;
 
     korvella::RandomSource source_;
-    // Until the window manager has framed the window, its frame's size is not known.
+    // Until the window manager has framed the window and said where it put it, its frame's size
+    // is not known.
     bool framed_ = false;
+    bool configured_ = false;
     QPoint place_;  // the client area's place while the window has its own size
     std::optional<QPoint> screenPlace_;  // on X11, the place to ask for to return there
 };
