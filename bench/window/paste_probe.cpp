@@ -445,9 +445,9 @@ int main(int argc, char** argv) {
                 "peak MiB", "empty MiB", "B a char");
     Probe probe;
     for (int i = 2; i < argc; ++i) {
-        const std::string_view spec = argv[i];
-        const std::string kind(spec.substr(0, spec.find(':')));
-        const std::size_t bytes = std::stoul(std::string(spec.substr(spec.find(':') + 1)));
+        const std::string_view paste = argv[i];
+        const std::string kind(paste.substr(0, paste.find(':')));
+        const std::size_t bytes = std::stoul(std::string(paste.substr(paste.find(':') + 1)));
         const std::string text = Text(kind, bytes);
         const std::size_t characters = Characters(text);
         if (!probe.Start(argv[1])) {
