@@ -28,14 +28,13 @@ QList<qlonglong> Cardinals(const QString& window, const QString& property) {
     return numbers;
 }
 
+// A rectangle as xwininfo and the window manager's tools write it: "x,y WIDTHxHEIGHT".
+QString Shown(const QRect& rect) {
+    return QString("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
 QString Describe(const QRect& frame, const QRect& room) {
-    return QString("frame %1,%2 %3x%4 on %5x%6")
-        .arg(frame.x())
-        .arg(frame.y())
-        .arg(frame.width())
-        .arg(frame.height())
-        .arg(room.width())
-        .arg(room.height());
+    return QString("frame %1 on %2x%3").arg(Shown(frame)).arg(room.width()).arg(room.height());
 }
 
 // The name the window manager gives itself.
@@ -522,17 +521,7 @@ void AppTest::opensBesideAnotherInstance() {
     // Once the window manager has framed and placed it: i3 shows a new frame in the screen's
     // corner first.
     QRect beside;
-    const auto where = [&first, &beside] {
-        return QString("%1,%2 %3x%4 and %5,%6 %7x%8")
-            .arg(first.x())
-            .arg(first.y())
-            .arg(first.width())
-            .arg(first.height())
-            .arg(beside.x())
-            .arg(beside.y())
-            .arg(beside.width())
-            .arg(beside.height());
-    };
+    const auto where = [&first, &beside] { return Shown(first) + " and " + Shown(beside); };
     QTRY_VERIFY2((beside = OuterFrame(other)).isValid() && !first.intersects(beside) &&
                      screen.contains(beside),
                  qPrintable(where()));
