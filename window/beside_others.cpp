@@ -7,43 +7,39 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "x11.h"
+
 namespace {
 
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
-    const Owned<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.data()),
-                              nullptr),
-        &std::free);
+xcb_atom_t Atom(const X11& x11, std::string_view name) {
+    const auto atom = Own(x11.intern_atom_reply(
+        x11.connection, x11.intern_atom(x11.connection, 0, name.size(), name.data()), nullptr));
     return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-Owned<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_window_t window,
-                                         xcb_atom_t property, xcb_atom_t type) {
-    return {
-        xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr),
-        &std::free};
+Owned<xcb_get_property_reply_t> Property(const X11& x11, xcb_window_t window, xcb_atom_t property,
+                                         xcb_atom_t type) {
+    return Own(x11.get_property_reply(
+        x11.connection, x11.get_property(x11.connection, 0, window, property, type, 0, 1024),
+        nullptr));
 }
 
 template <typename T>
-std::vector<T> Values(const Owned<xcb_get_property_reply_t>& reply) {
+std::vector<T> Values(const X11& x11, const Owned<xcb_get_property_reply_t>& reply) {
     if (!reply) {
         return {};
     }
-    const auto* data = static_cast<const T*>(xcb_get_property_value(reply.get()));
-    return {data, data + xcb_get_property_value_length(reply.get()) / sizeof(T)};
+    const auto* data = static_cast<const T*>(x11.get_property_value(reply.get()));
+    // Sized, then filled: from the range constructor here g++ 14 at -O3 warns of freeing a
+    // pointer that is not the heap's (-Wfree-nonheap-object), wrongly.
+    std::vector<T> values(std::size_t(x11.get_property_value_length(reply.get())) / sizeof(T));
+    std::copy_n(data, values.size(), values.begin());
+    return values;
 }
 
 // What a window manager puts around a window: its frame's left, right, top and bottom widths.
@@ -54,32 +50,28 @@ struct Extents {
     int bottom = 0;
 };
 
-Owned<xcb_get_geometry_reply_t> Geometry(xcb_connection_t* connection, xcb_window_t window) {
-    return {xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
-            &std::free};
+Owned<xcb_get_geometry_reply_t> Geometry(const X11& x11, xcb_window_t window) {
+    return Own(
+        x11.get_geometry_reply(x11.connection, x11.get_geometry(x11.connection, window), nullptr));
 }
 
 // The whole frame of a showing window on the screen, in the X server's pixels: the window the
 // window manager framed it in, or the window itself with its border where it left it on the
 // root. `extents` says how far the frame reaches beyond the client area on each side.
-std::optional<QRect> Frame(xcb_connection_t* connection, xcb_window_t window, Extents& extents) {
-    const Owned<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window),
-                                        nullptr),
-        &std::free);
-    const Owned<xcb_get_geometry_reply_t> client = Geometry(connection, window);
+std::optional<QRect> Frame(const X11& x11, xcb_window_t window, Extents& extents) {
+    xcb_connection_t* const connection = x11.connection;
+    const auto attributes = Own(x11.get_window_attributes_reply(
+        connection, x11.get_window_attributes(connection, window), nullptr));
+    const Owned<xcb_get_geometry_reply_t> client = Geometry(x11, window);
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !client) {
         return std::nullopt;
     }
-    const Owned<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, window, client->root, 0, 0), nullptr),
-        &std::free);
+    const auto place = Own(x11.translate_coordinates_reply(
+        connection, x11.translate_coordinates(connection, window, client->root, 0, 0), nullptr));
     xcb_window_t outer = window;
     for (;;) {
-        const Owned<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection, xcb_query_tree(connection, outer), nullptr),
-            &std::free);
+        const auto tree =
+            Own(x11.query_tree_reply(connection, x11.query_tree(connection, outer), nullptr));
         if (!tree) {
             return std::nullopt;
         }
@@ -88,7 +80,7 @@ std::optional<QRect> Frame(xcb_connection_t* connection, xcb_window_t window, Ex
         }
         outer = tree->parent;
     }
-    const Owned<xcb_get_geometry_reply_t> frame = Geometry(connection, outer);
+    const Owned<xcb_get_geometry_reply_t> frame = Geometry(x11, outer);
     if (!place || !frame) {
         return std::nullopt;
     }
@@ -102,27 +94,25 @@ std::optional<QRect> Frame(xcb_connection_t* connection, xcb_window_t window, Ex
 }  // namespace
 
 std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
-    // Qt's offscreen platform offers the X11 interface too, without a connection where there is
-    // no X server.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection == nullptr) {
+    const X11* x11 = OnX11();
+    if (x11 == nullptr) {
         return std::nullopt;
     }
     const xcb_window_t own = window->winId();
-    const Owned<xcb_get_geometry_reply_t> geometry = Geometry(connection, own);
+    const Owned<xcb_get_geometry_reply_t> geometry = Geometry(*x11, own);
     if (!geometry) {
         return std::nullopt;
     }
     const std::vector<char> program =
-        Values<char>(Property(connection, own, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING));
+        Values<char>(*x11, Property(*x11, own, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING));
     std::vector<QRect> others;
     Extents extents;  // the same window manager frames this window as it framed the others
-    for (const xcb_window_t client : Values<xcb_window_t>(Property(
-             connection, geometry->root, Atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))) {
-        if (client != own && Values<char>(Property(connection, client, XCB_ATOM_WM_CLASS,
-                                                   XCB_ATOM_STRING)) == program) {
-            if (const std::optional<QRect> frame = Frame(connection, client, extents)) {
+    for (const xcb_window_t client : Values<xcb_window_t>(
+             *x11,
+             Property(*x11, geometry->root, Atom(*x11, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW))) {
+        if (client != own && Values<char>(*x11, Property(*x11, client, XCB_ATOM_WM_CLASS,
+                                                         XCB_ATOM_STRING)) == program) {
+            if (const std::optional<QRect> frame = Frame(*x11, client, extents)) {
                 others.push_back(*frame);
             }
         }

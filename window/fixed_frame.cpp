@@ -1,44 +1,28 @@
 #include "fixed_frame.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 
-namespace {
-
-// The X server's connection where the window is an X11 window. Qt's offscreen platform offers
-// the X11 interface too, with no connection or one that holds none of its windows.
-xcb_connection_t* XcbConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1StringView("xcb")) {
-        return nullptr;
-    }
-    return x11->connection();
-}
-
-}  // namespace
+#include "x11.h"
 
 FixedFrame::FixedFrame() {
-    xcb_connection_t* connection = XcbConnection();
-    if (connection == nullptr) {
+    const X11* x11 = OnX11();
+    if (x11 == nullptr) {
         return;
     }
     constexpr std::string_view kName = "_MOTIF_WM_HINTS";
-    atomCookie_ = xcb_intern_atom(connection, 0, kName.size(), kName.data()).sequence;
-    xcb_flush(connection);
+    atomCookie_ = x11->intern_atom(x11->connection, 0, kName.size(), kName.data()).sequence;
+    x11->flush(x11->connection);
     onX11_ = true;
 }
 
 // A window never shown leaves no answer waiting.
 FixedFrame::~FixedFrame() {
     if (onX11_ && atom_ == 0) {
-        xcb_discard_reply(XcbConnection(), atomCookie_);
+        const X11* x11 = OnX11();
+        x11->discard_reply(x11->connection, atomCookie_);
     }
 }
 
@@ -49,11 +33,10 @@ void FixedFrame::AskFor(QWidget* window) {
     if (!onX11_) {
         return;
     }
-    xcb_connection_t* connection = XcbConnection();
+    const X11* x11 = OnX11();
     if (atom_ == 0) {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection, xcb_intern_atom_cookie_t{atomCookie_}, nullptr),
-            &std::free);
+        const auto reply = Own(x11->intern_atom_reply(
+            x11->connection, xcb_intern_atom_cookie_t{atomCookie_}, nullptr));
         if (!reply) {
             onX11_ = false;
             return;
@@ -65,21 +48,22 @@ void FixedFrame::AskFor(QWidget* window) {
     enum : std::uint32_t { kBorder = 2, kTitle = 8, kMenu = 16 };
     const std::array<std::uint32_t, 5> hints{kFunctions | kDecorations, kMove | kClose,
                                              kBorder | kTitle | kMenu, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window->winId(), atom_, atom_, 32,
-                        hints.size(), hints.data());
+    x11->change_property(x11->connection, XCB_PROP_MODE_REPLACE, window->winId(), atom_, atom_, 32,
+                         hints.size(), hints.data());
 }
 
 // ICCCM has a window manager answer a configure request that it grants without any change with
 // a synthetic ConfigureNotify. A managed window's border width is the window manager's to set,
 // so asking for none changes nothing.
 void AskWhereTheFrameIs(QWidget* window) {
-    xcb_connection_t* connection = XcbConnection();
-    if (connection == nullptr) {
+    const X11* x11 = OnX11();
+    if (x11 == nullptr) {
         return;
     }
     const std::uint32_t border = 0;
-    xcb_configure_window(connection, window->winId(), XCB_CONFIG_WINDOW_BORDER_WIDTH, &border);
-    xcb_flush(connection);
+    x11->configure_window(x11->connection, window->winId(), XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                          &border);
+    x11->flush(x11->connection);
 }
 
 bool IsWindowManagerConfigure(const QByteArray& eventType, const void* message) {

@@ -1,38 +1,24 @@
 #include "own_geometry.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
-namespace {
-
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
-}
-
-}  // namespace
+#include "x11.h"
 
 std::optional<QPoint> ScreenPlace(const QWidget* window) {
-    xcb_connection_t* connection = Connection();
-    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+    const X11* x11 = OnX11();
+    if (x11 == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
         return std::nullopt;
     }
+    xcb_connection_t* const connection = x11->connection;
     const xcb_window_t id = window->winId();
-    const Owned<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr), &std::free);
-    const Owned<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+    const auto tree =
+        Own(x11->query_tree_reply(connection, x11->query_tree(connection, id), nullptr));
+    const auto geometry =
+        Own(x11->get_geometry_reply(connection, x11->get_geometry(connection, id), nullptr));
     if (!tree || !geometry) {
         return std::nullopt;
     }
@@ -45,10 +31,8 @@ std::optional<QPoint> ScreenPlace(const QWidget* window) {
     if (tree->parent == tree->root) {
         return QPoint(geometry->x, geometry->y);
     }
-    const Owned<xcb_translate_coordinates_reply_t> place(
-        xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, id, geometry->root, 0, 0), nullptr),
-        &std::free);
+    const auto place = Own(x11->translate_coordinates_reply(
+        connection, x11->translate_coordinates(connection, id, geometry->root, 0, 0), nullptr));
     if (!place) {
         return std::nullopt;
     }
@@ -56,8 +40,8 @@ std::optional<QPoint> ScreenPlace(const QWidget* window) {
 }
 
 bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place) {
-    xcb_connection_t* connection = Connection();
-    if (connection == nullptr) {
+    const X11* x11 = OnX11();
+    if (x11 == nullptr) {
         return false;
     }
     const QSize size = window->minimumSize() * window->windowHandle()->devicePixelRatio();
@@ -71,7 +55,7 @@ bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place) {
     }
     values[count++] = std::uint32_t(size.width());
     values[count++] = std::uint32_t(size.height());
-    xcb_configure_window(connection, window->winId(), mask, values.data());
-    xcb_flush(connection);
+    x11->configure_window(x11->connection, window->winId(), mask, values.data());
+    x11->flush(x11->connection);
     return true;
 }
