@@ -19,9 +19,9 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVELLA_APP_ID));
 
-    QApplication::setWindowIcon(IconFromPictures(kIconPictures));
-
+    WindowIcon icon(kIconPictures, kIconCardinals);
     Form1 form;
+    icon.GiveTo(&form);
     form.show();
     return app.exec();
 }

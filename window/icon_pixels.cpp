@@ -22,7 +22,11 @@ int main(int argc, char* argv[]) {
     out << "// Made by icon_pixels from the icon's pictures; not to be edited.\n"
            "#pragma once\n\n#include <array>\n#include <cstdint>\n\n#include \"window_icon.h\"\n\n"
            "namespace {\n\n";
+    // One array as X11's _NET_WM_ICON holds the pictures, each one's width, height and pixels
+    // in turn, which the pictures point into.
     QStringList pictures;
+    qsizetype at = 0;
+    out << "constexpr std::uint32_t kIconCardinals[] = {";
     for (int i = 2; i < argc; ++i) {
         const QImage image =
             QImage(QString::fromLocal8Bit(argv[i]), "png").convertToFormat(QImage::Format_ARGB32);
@@ -30,8 +34,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "icon_pixels: %s is no square PNG\n", argv[i]);
             return 1;
         }
-        const QString name = QStringLiteral("kPixels%1").arg(image.width());
-        out << "constexpr std::uint32_t " << name << "[] = {";
+        out << "\n    " << image.width() << "u, " << image.height() << "u,";
         for (int y = 0; y < image.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < image.width(); ++x) {
@@ -39,10 +42,16 @@ int main(int argc, char* argv[]) {
                     << QStringLiteral("%1").arg(line[x], 8, 16, QLatin1Char('0')) << "u,";
             }
         }
-        out << "\n};\n\n";
-        pictures << QStringLiteral("    IconPicture{%1, %2},\n").arg(image.width()).arg(name);
+        pictures << QStringLiteral("    IconPicture{%1, kIconCardinals + %2},\n")
+                        .arg(image.width())
+                        .arg(at + 2);
+        at += 2 + qsizetype(image.width()) * image.height();
     }
-    out << "constexpr std::array kIconPictures{\n"
+    out << "\n};\n"
+        << "// Any X server takes it in one request: the core protocol's longest, less its "
+           "header.\n"
+        << "static_assert(std::size(kIconCardinals) <= 65535 - 6);\n\n"
+        << "constexpr std::array kIconPictures{\n"
         << pictures.join(QString()) << "};\n\n"
         << "}  // namespace\n";
     out.flush();

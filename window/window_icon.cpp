@@ -9,6 +9,10 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
+
+#include "x11.h"
 
 namespace {
 
@@ -85,4 +89,41 @@ QIcon IconFromPictures(std::span<const IconPicture> pictures) {
         return {};
     }
     return QIcon(new PicturesEngine(pictures));
+}
+
+WindowIcon::WindowIcon(std::span<const IconPicture> pictures,
+                       std::span<const std::uint32_t> cardinals)
+    : pictures_(pictures), cardinals_(cardinals) {
+    const X11* x11 = OnX11();
+    if (x11 == nullptr) {
+        return;
+    }
+    constexpr std::string_view kName = "_NET_WM_ICON";
+    atomCookie_ = x11->intern_atom(x11->connection, 0, kName.size(), kName.data()).sequence;
+    x11->flush(x11->connection);
+    onX11_ = true;
+}
+
+// An icon never given leaves no answer waiting.
+WindowIcon::~WindowIcon() {
+    if (onX11_ && !answered_) {
+        const X11* x11 = OnX11();
+        x11->discard_reply(x11->connection, atomCookie_);
+    }
+}
+
+void WindowIcon::GiveTo(QWidget* window) {
+    if (!onX11_) {
+        window->setWindowIcon(IconFromPictures(pictures_));
+        return;
+    }
+    const X11* x11 = OnX11();
+    answered_ = true;
+    const auto atom = Own(
+        x11->intern_atom_reply(x11->connection, xcb_intern_atom_cookie_t{atomCookie_}, nullptr));
+    if (!atom) {
+        return;
+    }
+    x11->change_property(x11->connection, XCB_PROP_MODE_REPLACE, window->winId(), atom->atom,
+                         XCB_ATOM_CARDINAL, 32, cardinals_.size(), cardinals_.data());
 }
