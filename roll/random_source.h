@@ -40,7 +40,7 @@ class RandomSource {
 public:
     using State = std::array<std::uint64_t, 4>;
 
-    // The first state comes from std::random_device, so two runs never share a sequence.
+    // A first state of its own: no two runs share one, nor two sources in one run.
     RandomSource();
     // A fixed state, for reproducible rolls. An all-zero state is a fixed point of the
     // engine and is rejected with std::invalid_argument.

@@ -74,6 +74,7 @@ private slots:
     void engineKnownAnswers();
     void fractionIsTopBitsOfOneOutput();
     void fractionNeverReachesOne();
+    void sourcesStartApart();
     void allZeroStateIsRejected();
     void reseedMixesIntoState();
 
@@ -123,6 +124,14 @@ void RollTest::fractionNeverReachesOne() {
     const double fraction = source.NextFraction();
     QCOMPARE(fraction, std::nextafter(1.0, 0.0));
     QCOMPARE(korvella::Face(fraction), 6);
+}
+
+// However close together they are made, two sources start apart; two runs do too, which one
+// process cannot see.
+void RollTest::sourcesStartApart() {
+    const RandomSource first;
+    const RandomSource second;
+    QVERIFY(first != second);
 }
 
 void RollTest::allZeroStateIsRejected() {
