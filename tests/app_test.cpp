@@ -58,6 +58,23 @@ int WindowInfo(const QString& output, const QString& name) {
     return line.match(output).captured(1).toInt();
 }
 
+// The X window id of a program's window titled "Korvella", once it is mapped; empty where there
+// is none, or more than one. --sync waits for the mapping. xdotool stops at an X error when a
+// window it looks at goes away meanwhile, so it gets another try or two; and it lists a window
+// twice when it comes upon it both before and after the window manager takes it into its frame.
+QString ShownWindow(const QProcess& program) {
+    std::optional<QString> found;
+    for (int tries = 0; tries < 3 && !found; ++tries) {
+        found = RunToEnd("xdotool",
+                         {"search", "--sync", "--all", "--onlyvisible", "--pid",
+                          QString::number(program.processId()), "--name", "^Korvella$"},
+                         20000);
+    }
+    QStringList windows = found.value_or(QString()).split('\n', Qt::SkipEmptyParts);
+    windows.removeDuplicates();
+    return windows.size() == 1 ? windows.first().trimmed() : QString();
+}
+
 // The whole frame of a window on the screen: the window the window manager framed it in, or the
 // window itself with its border where it left it on the root.
 QRect OuterFrame(const QString& window) {
@@ -175,17 +192,8 @@ void AppTest::init() {
     korvella.setProcessEnvironment(environment);
     korvella.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
     QVERIFY(korvella.waitForStarted());
-    // --sync waits until the window is mapped. xdotool stops at an X error when a window it
-    // looks at goes away meanwhile, so it gets another try or two.
-    std::optional<QString> found;
-    for (int tries = 0; tries < 3 && !found; ++tries) {
-        found = RunToEnd("xdotool",
-                         {"search", "--sync", "--all", "--onlyvisible", "--pid",
-                          QString::number(korvella.processId()), "--name", "^Korvella$"},
-                         20000);
-    }
-    QVERIFY2(found && !found->trimmed().isEmpty(), "KORVELLA showed no window");
-    window = found->trimmed();
+    window = ShownWindow(korvella);
+    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
     // The window is mapped before the window manager's frame around it is known, so only then,
     // once it has painted, does the program move it where the whole frame fits on the screen:
     // what the window manager shows first is not yet where the window stays.
@@ -508,12 +516,7 @@ void AppTest::opensBesideAnotherInstance() {
     second.setProcessEnvironment(korvella.processEnvironment());
     second.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
     QVERIFY(second.waitForStarted());
-    const std::optional<QString> found =
-        RunToEnd("xdotool",
-                 {"search", "--sync", "--all", "--onlyvisible", "--pid",
-                  QString::number(second.processId()), "--name", "^Korvella$"},
-                 20000);
-    const QString other = found.value_or("").trimmed();
+    const QString other = ShownWindow(second);
     const QRect first = OuterFrame(window);
     QVERIFY2(!other.isEmpty() && first.isValid(), qPrintable(window));
     const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
