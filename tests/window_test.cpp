@@ -204,9 +204,11 @@ void WindowTest::showForm() {
     form->show();
     if (QGuiApplication::platformName() == "wayland") {
         // Qt 6.4 cannot ask a Wayland compositor to activate a window, so qWaitForWindowActive
-        // only waits for it to show; the compositor activates it itself.
+        // only waits for it to show; the compositor activates it itself. isActiveWindow() takes
+        // the compositor's word as soon as it comes, before the application has made the window
+        // active and given a control the focus.
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTRY_VERIFY(form->isActiveWindow());
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
     } else {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
@@ -541,7 +543,7 @@ void WindowTest::ownTitleBarNeitherMaximizesNorMinimizes() {
                      qPrintable(wrong + "\n" + log.right(3000)));
         QVERIFY2(!log.contains(".error("), qPrintable(log.right(3000)));
         QVERIFY(window->isVisible());
-        QTRY_VERIFY(form->isActiveWindow());
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
         QCOMPARE(form->windowState(), Qt::WindowNoState);
         QCOMPARE(window->windowStates(), Qt::WindowNoState);
         QCOMPARE(form->size(), size);
