@@ -94,7 +94,7 @@ void Form1::showEvent(QShowEvent* event) {
     // Before the window is mapped, so the window manager reads these hints when it frames it.
     fixedFrame_.AskFor(this);
     if (OnWayland()) {
-        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseState,
                 Qt::UniqueConnection);
     }
     // A second instance opens beside the first, where the first always opens at the layout's.
@@ -159,7 +159,7 @@ void Form1::KeepFrameOnScreen() {
 // given: a tiling window manager insists on its tile, and the window then fills it, with the
 // layout in its corner and the rest in the window's background. On Wayland, though, a size the
 // compositor gives for a state that the window is in, or has asked for, binds every frame until
-// the window leaves that state (changeEvent), and Qt 6.11 delivers that size before the state.
+// the window leaves that state (RefuseState), and Qt 6.11 delivers that size before the state.
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool bound = OnWayland() && windowHandle() && (windowHandle()->windowStates() & kSized);
@@ -169,27 +169,29 @@ void Form1::resizeEvent(QResizeEvent* event) {
     }
 }
 
-// On Wayland, once the window has acknowledged a maximized state, each frame it shows must have
-// the size the compositor gave it until the compositor configures it out of that state, which
-// Weston does only after a frame in the state. Qt 6.4 keeps a fixed-size window at its own
-// size, so its next frame would cost the program its connection. So there the window is mapped
-// afresh, in the normal state, before Qt draws another frame for the old surface: on every Qt.
+// Off Wayland, when the window manager or another program maximizes the window or makes it full
+// screen, it asks to be back in the normal state, and resizeEvent() takes its size back.
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & kSized)) {
-        if (OnWayland()) {
-            MapAfresh();
-        } else {
-            setWindowState(windowState() & ~kSized);
-        }
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kSized) && !OnWayland()) {
+        setWindowState(windowState() & ~kSized);
     }
 }
 
-// Qt's own title bar on Wayland minimizes the window from within the program, and there is no
-// way back from within it: a compositor without a task list, Weston's, never shows the window
-// again. Map it afresh instead, once the title bar's click has been handled.
-void Form1::RefuseMinimize(Qt::WindowState state) {
-    if (state == Qt::WindowMinimized) {
+// On Wayland a state is refused by mapping the window afresh, in the normal state, from the
+// moment it is asked for: Qt's own title bar sets it on the QWindow, which says so at once (a
+// state the compositor sets of its own accord is known once Qt has acknowledged it). Once
+// the window has acknowledged a maximized state, each frame it shows must have the size the
+// compositor gave it until the compositor configures it out of that state, which Weston does
+// only after a frame in the state; Qt 6.4 keeps a fixed-size window at its own size, so its
+// next frame would cost the program its connection. Qt may acknowledge the compositor's answer
+// and repaint before it says the state has changed, so the window draws nothing more from the
+// moment the state is asked for until it is mapped afresh. A minimized window has no way back
+// from within it: a compositor without a task list, Weston's, never shows it again.
+void Form1::RefuseState(Qt::WindowState state) {
+    if (state == Qt::WindowMinimized || kSized.testFlag(state)) {
+        setUpdatesEnabled(false);
+        // Once the title bar's click has been handled.
         QMetaObject::invokeMethod(this, &Form1::MapAfresh, Qt::QueuedConnection);
     }
 }
@@ -202,6 +204,7 @@ void Form1::MapAfresh() {
     window->setWindowStates(window->windowStates() & ~(Qt::WindowMinimized | kSized));
     hide();
     resize(minimumSize());
+    setUpdatesEnabled(true);
     show();
 }
 

@@ -37,7 +37,7 @@ private:
     void Command1_Click();
     void ShowFailure(const QString& hint);
     void KeepFrameOnScreen();
-    void RefuseMinimize(Qt::WindowState state);
+    void RefuseState(Qt::WindowState state);
     void MapAfresh();
 
     // First, so that its question to the X server is answered while the controls are made.
