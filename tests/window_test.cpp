@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "after_frame.h"
 #include "form1.h"
 #include "roll.h"
 #include "trait_box.h"
@@ -146,6 +147,7 @@ private slots:
     void fitsTheDefaultFont();
     void fixedFrame();
     void ownTitleBarNeitherMaximizesNorMinimizes();
+    void closesRightAfterDrawing();
     void tabCycle();
 
     void resultBoxIgnoresEditing_data();
@@ -173,6 +175,7 @@ private slots:
 
 private:
     void showForm();
+    void endForm();
     QStringList cutTexts();
     void verifyTipCoversNothing();
     void typeTrait(const QString& text);
@@ -193,7 +196,7 @@ private:
 };
 
 void WindowTest::showForm() {
-    form.reset();
+    endForm();
     form = std::make_unique<Form1>();
     Label1 = form->findChild<QLabel*>("Label1");
     Text1 = form->findChild<QLineEdit*>("Text1");
@@ -215,8 +218,21 @@ void WindowTest::showForm() {
 }
 
 void WindowTest::cleanup() {
-    form.reset();
+    endForm();
     QApplication::setFont(machineFont);
+}
+
+// Hides the form and its tip as the program hides its windows, once Qt is done with their
+// frames, before destroying them: a window destroyed while shown is hidden there and then.
+void WindowTest::endForm() {
+    if (!form) {
+        return;
+    }
+    for (QWidget* window : {static_cast<QWidget*>(tip()), static_cast<QWidget*>(form.get())}) {
+        AfterFrame(window, [window] { window->hide(); });
+        QTRY_VERIFY(!window->isVisible());
+    }
+    form.reset();
 }
 
 // Every text of the window as it is drawn now, with what cuts it: the labels before their
@@ -569,6 +585,14 @@ void WindowTest::ownTitleBarNeitherMaximizesNorMinimizes() {
     verifyCountFor(3);
     log += QString::fromUtf8(protocol.readAllStandardOutput());
     QVERIFY2(!log.contains(".error("), qPrintable(log.right(3000)));
+}
+
+// The close box, Qt's own on Wayland, closes the window through its QWindow, as here, even
+// straight after typing has repainted it.
+void WindowTest::closesRightAfterDrawing() {
+    typeTrait("4");
+    form->windowHandle()->close();
+    QTRY_VERIFY(!form->isVisible());
 }
 
 void WindowTest::tabCycle() {

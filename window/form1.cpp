@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "accessibility.h"
+#include "after_frame.h"
 #include "beside_others.h"
 #include "clock.h"
 #include "fitted_font.h"
@@ -196,16 +198,46 @@ void Form1::RefuseState(Qt::WindowState state) {
     }
 }
 
-// A new surface in the normal state and the window's own size. Qt's title bar sets states on
-// the QWindow alone, and a surface made for a QWindow still minimized or maximized would ask
-// for that state again.
+// A new surface in the normal state and the window's own size, made once Qt is done with the
+// old one's frames. Qt's title bar sets states on the QWindow alone, and a surface made for a
+// QWindow still minimized or maximized would ask for that state again.
 void Form1::MapAfresh() {
     QWindow* window = windowHandle();
     window->setWindowStates(window->windowStates() & ~(Qt::WindowMinimized | kSized));
-    hide();
-    resize(minimumSize());
-    setUpdatesEnabled(true);
-    show();
+    if (remapping_) {
+        return;
+    }
+    remapping_ = true;
+    AfterFrames([this] {
+        remapping_ = false;
+        hide();
+        resize(minimumSize());
+        setUpdatesEnabled(true);
+        show();
+    });
+}
+
+// On Wayland the window closes, as it is mapped afresh, once Qt is done with its frames.
+void Form1::closeEvent(QCloseEvent* event) {
+    if (OnWayland() && !closing_ && windowHandle() && windowHandle()->isExposed()) {
+        event->ignore();
+        AfterFrames([this] {
+            closing_ = true;
+            close();
+            closing_ = false;
+        });
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// Runs `step`, which hides the window, once Qt is done with the frames of the tip and then of
+// the window (AfterFrame): the tip is hidden first, as Qt hides a window's popups with it.
+void Form1::AfterFrames(std::function<void()> step) {
+    AfterFrame(tip_, [this, step = std::move(step)]() mutable {
+        tip_->hide();
+        AfterFrame(this, std::move(step));
+    });
 }
 
 void Form1::DRoll(const qint16& X) {
