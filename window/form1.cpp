@@ -200,16 +200,21 @@ void Form1::RefuseState(Qt::WindowState state) {
 
 // A new surface in the normal state and the window's own size, made once Qt is done with the
 // old one's frames. Qt's title bar sets states on the QWindow alone, and a surface made for a
-// QWindow still minimized or maximized would ask for that state again.
+// QWindow still minimized or maximized would ask for that state again; the compositor's answer
+// to the old one may set the state once more while the window waits.
 void Form1::MapAfresh() {
     QWindow* window = windowHandle();
-    window->setWindowStates(window->windowStates() & ~(Qt::WindowMinimized | kSized));
+    const auto normal = [window] {
+        window->setWindowStates(window->windowStates() & ~(Qt::WindowMinimized | kSized));
+    };
+    normal();
     if (remapping_) {
         return;
     }
     remapping_ = true;
-    AfterFrames([this] {
+    AfterFrames([this, normal] {
         remapping_ = false;
+        normal();
         hide();
         resize(minimumSize());
         setUpdatesEnabled(true);
