@@ -60,9 +60,13 @@ weston)
     export XDG_RUNTIME_DIR=$dir/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     export WAYLAND_DISPLAY=korvella-$$
-    # --debug lets tests read the protocol that clients speak (weston-debug proto).
+    # --debug lets tests read the protocol that clients speak (weston-debug proto). Weston
+    # writes that stream into the pipe the test reads, which the test closes when it ends its
+    # weston-debug; with SIGPIPE ignored, a write after that ends the stream and not Weston.
+    trap '' PIPE
     weston --backend=x11-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" --idle-time=0 \
         --width=1024 --height=768 --debug >"$dir/weston.log" 2>&1 &
+    trap - PIPE
     await test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "weston did not start"
     ;;
 sway)

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "after_frame.h"
 #include "form1.h"
 #include "roll.h"
 #include "trait_box.h"
@@ -146,6 +147,7 @@ private slots:
     void fitsTheDefaultFont();
     void fixedFrame();
     void ownTitleBarNeitherMaximizesNorMinimizes();
+    void closesRightAfterDrawing();
     void tabCycle();
 
     void resultBoxIgnoresEditing_data();
@@ -173,6 +175,7 @@ private slots:
 
 private:
     void showForm();
+    void endForm();
     QStringList cutTexts();
     void verifyTipCoversNothing();
     void typeTrait(const QString& text);
@@ -193,7 +196,7 @@ private:
 };
 
 void WindowTest::showForm() {
-    form.reset();
+    endForm();
     form = std::make_unique<Form1>();
     Label1 = form->findChild<QLabel*>("Label1");
     Text1 = form->findChild<QLineEdit*>("Text1");
@@ -204,17 +207,32 @@ void WindowTest::showForm() {
     form->show();
     if (QGuiApplication::platformName() == "wayland") {
         // Qt 6.4 cannot ask a Wayland compositor to activate a window, so qWaitForWindowActive
-        // only waits for it to show; the compositor activates it itself.
+        // only waits for it to show; the compositor activates it itself. isActiveWindow() takes
+        // the compositor's word as soon as it comes, before the application has made the window
+        // active and given a control the focus.
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTRY_VERIFY(form->isActiveWindow());
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
     } else {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 }
 
 void WindowTest::cleanup() {
-    form.reset();
+    endForm();
     QApplication::setFont(machineFont);
+}
+
+// Hides the form and its tip as the program hides its windows, once Qt is done with their
+// frames, before destroying them: a window destroyed while shown is hidden there and then.
+void WindowTest::endForm() {
+    if (!form) {
+        return;
+    }
+    for (QWidget* window : {static_cast<QWidget*>(tip()), static_cast<QWidget*>(form.get())}) {
+        AfterFrame(window, [window] { window->hide(); });
+        QTRY_VERIFY(!window->isVisible());
+    }
+    form.reset();
 }
 
 // Every text of the window as it is drawn now, with what cuts it: the labels before their
@@ -541,7 +559,7 @@ void WindowTest::ownTitleBarNeitherMaximizesNorMinimizes() {
                      qPrintable(wrong + "\n" + log.right(3000)));
         QVERIFY2(!log.contains(".error("), qPrintable(log.right(3000)));
         QVERIFY(window->isVisible());
-        QTRY_VERIFY(form->isActiveWindow());
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
         QCOMPARE(form->windowState(), Qt::WindowNoState);
         QCOMPARE(window->windowStates(), Qt::WindowNoState);
         QCOMPARE(form->size(), size);
@@ -567,6 +585,14 @@ void WindowTest::ownTitleBarNeitherMaximizesNorMinimizes() {
     verifyCountFor(3);
     log += QString::fromUtf8(protocol.readAllStandardOutput());
     QVERIFY2(!log.contains(".error("), qPrintable(log.right(3000)));
+}
+
+// The close box, Qt's own on Wayland, closes the window through its QWindow, as here, even
+// straight after typing has repainted it.
+void WindowTest::closesRightAfterDrawing() {
+    typeTrait("4");
+    form->windowHandle()->close();
+    QTRY_VERIFY(!form->isVisible());
 }
 
 void WindowTest::tabCycle() {

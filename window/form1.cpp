@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "accessibility.h"
+#include "after_frame.h"
 #include "beside_others.h"
 #include "clock.h"
 #include "fitted_font.h"
@@ -94,7 +96,7 @@ void Form1::showEvent(QShowEvent* event) {
     // Before the window is mapped, so the window manager reads these hints when it frames it.
     fixedFrame_.AskFor(this);
     if (OnWayland()) {
-        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseMinimize,
+        connect(windowHandle(), &QWindow::windowStateChanged, this, &Form1::RefuseState,
                 Qt::UniqueConnection);
     }
     // A second instance opens beside the first, where the first always opens at the layout's.
@@ -159,7 +161,7 @@ void Form1::KeepFrameOnScreen() {
 // given: a tiling window manager insists on its tile, and the window then fills it, with the
 // layout in its corner and the rest in the window's background. On Wayland, though, a size the
 // compositor gives for a state that the window is in, or has asked for, binds every frame until
-// the window leaves that state (changeEvent), and Qt 6.11 delivers that size before the state.
+// the window leaves that state (RefuseState), and Qt 6.11 delivers that size before the state.
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool bound = OnWayland() && windowHandle() && (windowHandle()->windowStates() & kSized);
@@ -169,40 +171,78 @@ void Form1::resizeEvent(QResizeEvent* event) {
     }
 }
 
-// On Wayland, once the window has acknowledged a maximized state, each frame it shows must have
-// the size the compositor gave it until the compositor configures it out of that state, which
-// Weston does only after a frame in the state. Qt 6.4 keeps a fixed-size window at its own
-// size, so its next frame would cost the program its connection. So there the window is mapped
-// afresh, in the normal state, before Qt draws another frame for the old surface: on every Qt.
+// Off Wayland, when the window manager or another program maximizes the window or makes it full
+// screen, it asks to be back in the normal state, and resizeEvent() takes its size back.
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & kSized)) {
-        if (OnWayland()) {
-            MapAfresh();
-        } else {
-            setWindowState(windowState() & ~kSized);
-        }
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kSized) && !OnWayland()) {
+        setWindowState(windowState() & ~kSized);
     }
 }
 
-// Qt's own title bar on Wayland minimizes the window from within the program, and there is no
-// way back from within it: a compositor without a task list, Weston's, never shows the window
-// again. Map it afresh instead, once the title bar's click has been handled.
-void Form1::RefuseMinimize(Qt::WindowState state) {
-    if (state == Qt::WindowMinimized) {
+// On Wayland a state is refused by mapping the window afresh, in the normal state, from the
+// moment it is asked for: Qt's own title bar sets it on the QWindow, which says so at once (a
+// state the compositor sets of its own accord is known once Qt has acknowledged it). Once
+// the window has acknowledged a maximized state, each frame it shows must have the size the
+// compositor gave it until the compositor configures it out of that state, which Weston does
+// only after a frame in the state; Qt 6.4 keeps a fixed-size window at its own size, so its
+// next frame would cost the program its connection. Qt may acknowledge the compositor's answer
+// and repaint before it says the state has changed, so the window draws nothing more from the
+// moment the state is asked for until it is mapped afresh. A minimized window has no way back
+// from within it: a compositor without a task list, Weston's, never shows it again.
+void Form1::RefuseState(Qt::WindowState state) {
+    if (state == Qt::WindowMinimized || kSized.testFlag(state)) {
+        setUpdatesEnabled(false);
+        // Once the title bar's click has been handled.
         QMetaObject::invokeMethod(this, &Form1::MapAfresh, Qt::QueuedConnection);
     }
 }
 
-// A new surface in the normal state and the window's own size. Qt's title bar sets states on
-// the QWindow alone, and a surface made for a QWindow still minimized or maximized would ask
-// for that state again.
+// A new surface in the normal state and the window's own size, made once Qt is done with the
+// old one's frames. Qt's title bar sets states on the QWindow alone, and a surface made for a
+// QWindow still minimized or maximized would ask for that state again; the compositor's answer
+// to the old one may set the state once more while the window waits.
 void Form1::MapAfresh() {
     QWindow* window = windowHandle();
-    window->setWindowStates(window->windowStates() & ~(Qt::WindowMinimized | kSized));
-    hide();
-    resize(minimumSize());
-    show();
+    const auto normal = [window] {
+        window->setWindowStates(window->windowStates() & ~(Qt::WindowMinimized | kSized));
+    };
+    normal();
+    if (remapping_) {
+        return;
+    }
+    remapping_ = true;
+    AfterFrames([this, normal] {
+        remapping_ = false;
+        normal();
+        hide();
+        resize(minimumSize());
+        setUpdatesEnabled(true);
+        show();
+    });
+}
+
+// On Wayland the window closes, as it is mapped afresh, once Qt is done with its frames.
+void Form1::closeEvent(QCloseEvent* event) {
+    if (OnWayland() && !closing_ && windowHandle() && windowHandle()->isExposed()) {
+        event->ignore();
+        AfterFrames([this] {
+            closing_ = true;
+            close();
+            closing_ = false;
+        });
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// Runs `step`, which hides the window, once Qt is done with the frames of the tip and then of
+// the window (AfterFrame): the tip is hidden first, as Qt hides a window's popups with it.
+void Form1::AfterFrames(std::function<void()> step) {
+    AfterFrame(tip_, [this, step = std::move(step)]() mutable {
+        tip_->hide();
+        AfterFrame(this, std::move(step));
+    });
 }
 
 void Form1::DRoll(const qint16& X) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "fixed_frame.h"
@@ -31,14 +32,16 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void Command1_Click();
     void ShowFailure(const QString& hint);
     void KeepFrameOnScreen();
-    void RefuseMinimize(Qt::WindowState state);
+    void RefuseState(Qt::WindowState state);
     void MapAfresh();
+    void AfterFrames(std::function<void()> step);
 
     // First, so that its question to the X server is answered while the controls are made.
     FixedFrame fixedFrame_;
@@ -58,6 +61,8 @@ private:
     // is not known.
     bool framed_ = false;
     bool configured_ = false;
-    QPoint place_;  // the client area's place while the window has its own size
+    bool remapping_ = false;  // on Wayland, waiting to be mapped afresh
+    bool closing_ = false;    // on Wayland, closing once Qt is done with its frames
+    QPoint place_;            // the client area's place while the window has its own size
     std::optional<QPoint> screenPlace_;  // on X11, the place to ask for to return there
 };

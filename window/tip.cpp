@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "after_frame.h"
+
 Tip::Tip(QWidget* window) : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
     setObjectName(QStringLiteral("tip"));
     setForegroundRole(QPalette::ToolTipText);
@@ -22,31 +24,33 @@ Tip::Tip(QWidget* window) : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxy
 }
 
 void Tip::ShowBetween(const QString& text, const QWidget* upper, const QWidget* lower) {
-    hide();  // where the compositor places popups, only a new one takes a new place
-    setFont(lower->window()->font());
-    setText(text);
-    setAccessibleName(text);
-    resize(sizeHint());
+    AfterFrame(this, [this, text, upper, lower] {
+        hide();  // where the compositor places popups, only a new one takes a new place
+        setFont(lower->window()->font());
+        setText(text);
+        setAccessibleName(text);
+        resize(sizeHint());
 
-    const int gapTop = upper->mapToGlobal(QPoint(0, upper->height())).y();
-    const QPoint boxTopLeft = lower->mapToGlobal(QPoint(0, 0));
-    const QRect desktop = lower->screen()->availableGeometry();
-    const QPoint pointer = QCursor::pos(lower->screen());
-    QRect placed(boxTopLeft.x(), (gapTop + boxTopLeft.y() - height()) / 2, width(), height());
-    if (placed.contains(pointer)) {
-        // To the side of the pointer with more room.
-        if (pointer.y() - gapTop > boxTopLeft.y() - pointer.y()) {
-            placed.moveBottom(pointer.y() - 1);
-        } else {
-            placed.moveTop(pointer.y() + 1);
+        const int gapTop = upper->mapToGlobal(QPoint(0, upper->height())).y();
+        const QPoint boxTopLeft = lower->mapToGlobal(QPoint(0, 0));
+        const QRect desktop = lower->screen()->availableGeometry();
+        const QPoint pointer = QCursor::pos(lower->screen());
+        QRect placed(boxTopLeft.x(), (gapTop + boxTopLeft.y() - height()) / 2, width(), height());
+        if (placed.contains(pointer)) {
+            // To the side of the pointer with more room.
+            if (pointer.y() - gapTop > boxTopLeft.y() - pointer.y()) {
+                placed.moveBottom(pointer.y() - 1);
+            } else {
+                placed.moveTop(pointer.y() + 1);
+            }
         }
-    }
-    placed.moveRight(std::min(placed.right(), desktop.right()));
-    placed.moveLeft(std::max(placed.left(), desktop.left()));
-    placed.moveBottom(std::min(placed.bottom(), desktop.bottom()));
-    placed.moveTop(std::max(placed.top(), desktop.top()));
-    move(placed.topLeft());
-    show();
+        placed.moveRight(std::min(placed.right(), desktop.right()));
+        placed.moveLeft(std::max(placed.left(), desktop.left()));
+        placed.moveBottom(std::min(placed.bottom(), desktop.bottom()));
+        placed.moveTop(std::max(placed.top(), desktop.top()));
+        move(placed.topLeft());
+        show();
+    });
 }
 
 bool Tip::eventFilter(QObject* watched, QEvent* event) {
@@ -56,7 +60,7 @@ bool Tip::eventFilter(QObject* watched, QEvent* event) {
                 const int key = static_cast<QKeyEvent*>(event)->key();
                 if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
                     key != Qt::Key_Meta) {
-                    hide();
+                    HideAfterFrame();
                 }
                 break;
             }
@@ -69,13 +73,13 @@ bool Tip::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::WindowActivate:
             case QEvent::WindowDeactivate:
             case QEvent::Close:
-                hide();
+                HideAfterFrame();
                 break;
             case QEvent::Move:
             case QEvent::Resize:
                 // Left where the window was, it would point at nothing.
                 if (watched == parentWidget()) {
-                    hide();
+                    HideAfterFrame();
                 }
                 break;
             default:
@@ -83,6 +87,10 @@ bool Tip::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QLabel::eventFilter(watched, event);
+}
+
+void Tip::HideAfterFrame() {
+    AfterFrame(this, [this] { hide(); });
 }
 
 void Tip::paintEvent(QPaintEvent* event) {

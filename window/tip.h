@@ -23,4 +23,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // On Wayland Qt 6.4 may abort the program when it hides a window whose frame it is still
+    // waiting on (AfterFrame).
+    void HideAfterFrame();
 };
