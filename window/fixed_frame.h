@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "x11_atom.h"
 
 class QByteArray;
 class QWidget;
@@ -9,20 +9,11 @@ class QWidget;
 // nothing on other platforms.
 class FixedFrame {
 public:
-    // Sends the X server the question the hints need answered, to be answered while the window
-    // is being built: made before the window's controls, writing the hints waits for nothing.
-    FixedFrame();
-    ~FixedFrame();
-    FixedFrame(const FixedFrame&) = delete;
-    FixedFrame& operator=(const FixedFrame&) = delete;
-
     // Before the window is mapped, so that the window manager reads the hints when it frames it.
     void AskFor(QWidget* window);
 
 private:
-    bool onX11_ = false;
-    std::uint32_t atomCookie_ = 0;
-    std::uint32_t atom_ = 0;  // once answered
+    X11Atom hints_{"_MOTIF_WM_HINTS"};
 };
 
 // Asks an X11 window manager to say where it has put the window, by a request that changes

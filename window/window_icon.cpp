@@ -9,8 +9,6 @@
 #include <QStyleOption>
 
 #include <algorithm>
-#include <memory>
-#include <string_view>
 
 #include "x11.h"
 
@@ -93,37 +91,16 @@ QIcon IconFromPictures(std::span<const IconPicture> pictures) {
 
 WindowIcon::WindowIcon(std::span<const IconPicture> pictures,
                        std::span<const std::uint32_t> cardinals)
-    : pictures_(pictures), cardinals_(cardinals) {
-    const X11* x11 = OnX11();
-    if (x11 == nullptr) {
-        return;
-    }
-    constexpr std::string_view kName = "_NET_WM_ICON";
-    atomCookie_ = x11->intern_atom(x11->connection, 0, kName.size(), kName.data()).sequence;
-    x11->flush(x11->connection);
-    onX11_ = true;
-}
-
-// An icon never given leaves no answer waiting.
-WindowIcon::~WindowIcon() {
-    if (onX11_ && !answered_) {
-        const X11* x11 = OnX11();
-        x11->discard_reply(x11->connection, atomCookie_);
-    }
-}
+    : pictures_(pictures), cardinals_(cardinals) {}
 
 void WindowIcon::GiveTo(QWidget* window) {
-    if (!onX11_) {
+    const X11* x11 = OnX11();
+    if (x11 == nullptr) {
         window->setWindowIcon(IconFromPictures(pictures_));
         return;
     }
-    const X11* x11 = OnX11();
-    answered_ = true;
-    const auto atom = Own(
-        x11->intern_atom_reply(x11->connection, xcb_intern_atom_cookie_t{atomCookie_}, nullptr));
-    if (!atom) {
-        return;
+    if (const xcb_atom_t atom = atom_.Get(); atom != XCB_ATOM_NONE) {
+        x11->change_property(x11->connection, XCB_PROP_MODE_REPLACE, window->winId(), atom,
+                             XCB_ATOM_CARDINAL, 32, cardinals_.size(), cardinals_.data());
     }
-    x11->change_property(x11->connection, XCB_PROP_MODE_REPLACE, window->winId(), atom->atom,
-                         XCB_ATOM_CARDINAL, 32, cardinals_.size(), cardinals_.data());
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "x11_atom.h"
+
 class QWidget;
 
 // One picture of an icon, ready to show: size × size pixels, row by row, each 0xAARRGGBB
@@ -31,9 +33,6 @@ public:
     // Made before the window's controls, so that the X server answers the one question the icon
     // needs while they are built.
     WindowIcon(std::span<const IconPicture> pictures, std::span<const std::uint32_t> cardinals);
-    ~WindowIcon();
-    WindowIcon(const WindowIcon&) = delete;
-    WindowIcon& operator=(const WindowIcon&) = delete;
 
     // Before the window is first shown; it makes the window's native window where it has none.
     void GiveTo(QWidget* window);
@@ -41,7 +40,5 @@ public:
 private:
     std::span<const IconPicture> pictures_;
     std::span<const std::uint32_t> cardinals_;
-    bool onX11_ = false;
-    bool answered_ = false;
-    std::uint32_t atomCookie_ = 0;
+    X11Atom atom_{"_NET_WM_ICON"};
 };
