@@ -25,11 +25,6 @@ std::span<const Kernel> FindKernels() {
     return kScalarOnly;
 }
 
-// Scores a roll on the real engine; the kernel draws from a copy in registers.
-int Roll(Kernel kernel, std::int16_t dice, RandomSource& source) {
-    return RunKernel(kernel, dice, source.Engine());
-}
-
 }  // namespace
 
 std::span<const Kernel> KernelsHere() {
@@ -54,11 +49,12 @@ Kernel ChosenKernel() {
 int SuccessCount(std::int16_t dice, RandomSource& source) {
     // Asked once per run: the CPU does not change under the program.
     static const Kernel chosen = ChosenKernel();
-    return Roll(chosen, dice, source);
+    return SuccessCountWith(chosen, dice, source);
 }
 
+// The kernel draws from a copy of the engine in registers.
 int SuccessCountWith(Kernel kernel, std::int16_t dice, RandomSource& source) {
-    return Roll(kernel, dice, source);
+    return RunKernel(kernel, dice, source.Engine());
 }
 
 }  // namespace korvella

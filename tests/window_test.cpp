@@ -565,24 +565,25 @@ void WindowTest::ownTitleBarNeitherMaximizesNorMinimizes() {
         QCOMPARE(form->size(), size);
     };
 
-    window->setWindowState(Qt::WindowMaximized);
-    verifyBack(".set_maximized()", false);
-    if (QTest::currentTestFailed()) {
-        return;
+    struct Refused {
+        Qt::WindowState state;
+        const char* request;
+        bool afresh;
+        int dice;
+    };
+    for (const auto& [state, request, afresh, dice] :
+         {Refused{Qt::WindowMaximized, ".set_maximized()", false, 12},
+          Refused{Qt::WindowMinimized, ".set_minimized()", true, 3}}) {
+        window->setWindowState(state);
+        verifyBack(request, afresh);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // Typing repaints the window: a frame that the compositor would refuse ends the program.
+        typeTrait(QString::number(dice));
+        pressRollIt();
+        verifyCountFor(dice);
     }
-    // Typing repaints the window: a frame that the compositor would refuse ends the program.
-    typeTrait("12");
-    pressRollIt();
-    verifyCountFor(12);
-
-    window->setWindowState(Qt::WindowMinimized);
-    verifyBack(".set_minimized()", true);
-    if (QTest::currentTestFailed()) {
-        return;
-    }
-    typeTrait("3");
-    pressRollIt();
-    verifyCountFor(3);
     log += QString::fromUtf8(protocol.readAllStandardOutput());
     QVERIFY2(!log.contains(".error("), qPrintable(log.right(3000)));
 }

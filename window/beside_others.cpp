@@ -105,6 +105,9 @@ std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
     }
     const std::vector<char> program =
         Values<char>(*x11, Property(*x11, own, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING));
+    if (program.empty()) {
+        return std::nullopt;
+    }
     std::vector<QRect> others;
     Extents extents;  // the same window manager frames this window as it framed the others
     for (const xcb_window_t client : Values<xcb_window_t>(
@@ -117,7 +120,7 @@ std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
             }
         }
     }
-    if (others.empty() || program.empty()) {
+    if (others.empty()) {
         return std::nullopt;
     }
 

@@ -45,17 +45,15 @@ bool TraitBox::ClipboardFits(QClipboard::Mode mode, qsizetype removed) {
     // bytes for each character of room cannot fit. Most programs offer text as UTF-8: reading
     // it so spares turning a huge paste into text (a tenth of a second for 50 MB) just to
     // refuse it.
-    if (const QMimeData* offered = clipboard->mimeData(mode);
-        offered &&
-        offered->data(QStringLiteral("text/plain;charset=utf-8")).size() > 3 * kMaxLength) {
+    const QMimeData* offered = clipboard->mimeData(mode);
+    const bool fits =
+        !(offered &&
+          offered->data(QStringLiteral("text/plain;charset=utf-8")).size() > 3 * kMaxLength) &&
+        Fits(clipboard->text(mode).size(), removed);
+    if (!fits) {
         Refuse();
-        return false;
     }
-    if (Fits(clipboard->text(mode).size(), removed)) {
-        return true;
-    }
-    Refuse();
-    return false;
+    return fits;
 }
 
 void TraitBox::keyPressEvent(QKeyEvent* event) {
