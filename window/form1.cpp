@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "accessibility.h"
@@ -19,6 +20,7 @@
 #include "beside_others.h"
 #include "clock.h"
 #include "fitted_font.h"
+#include "form.h"
 #include "own_geometry.h"
 #include "roll.h"
 #include "tip.h"
@@ -26,20 +28,27 @@
 
 namespace {
 
-// The layout is kept in twips. Qt's device-independent pixel is 1/96 inch, so 15 twips make
-// one, and high-DPI scaling keeps the window's physical size.
-constexpr int kTwipsPerPixel = 15;
+namespace form = korvella::form;
 
-QRect FromTwips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-            height / kTwipsPerPixel};
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-template <typename Control, typename... Args>
-Control* Place(QWidget* form, const char* name, const QRect& geometry, Args&&... args) {
-    auto* control = new Control(std::forward<Args>(args)..., form);
-    control->setObjectName(QLatin1StringView(name));
-    control->setGeometry(geometry);
+// Qt's device-independent pixel is 1/96 inch, and high-DPI scaling keeps the window's physical
+// size.
+QRect Pixels(const form::Rect& twips) {
+    const form::Rect pixels = form::ToPixels(twips);
+    return {pixels.left, pixels.top, pixels.width, pixels.height};
+}
+
+template <typename Control>
+Control* Place(QWidget* window, const form::Control& description) {
+    auto* control = new Control(window);
+    control->setObjectName(Text(description.name));
+    control->setGeometry(Pixels(description.twips));
+    if constexpr (requires { control->setText(QString()); }) {
+        control->setText(Text(description.text));
+    }
     return control;
 }
 
@@ -56,21 +65,20 @@ bool OnWayland() {
 Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      Label1(Place<QLabel>(this, "Label1", FromTwips(360, 120, 975, 255), tr("Successes:"))),
-      Text1(Place<ResultBox>(this, "Text1", FromTwips(1320, 120, 1215, 285))),
-      Text2(Place<TraitBox>(this, "Text2", FromTwips(1320, 1200, 1215, 285))),
-      Label2(Place<QLabel>(this, "Label2", FromTwips(360, 1200, 1215, 255), tr("Trait Value:"))),
-      Command1(
-          Place<QPushButton>(this, "Command1", FromTwips(120, 1800, 2895, 375), tr("Roll It"))),
+      Label1(Place<QLabel>(this, form::kLabel1)),
+      Text1(Place<ResultBox>(this, form::kText1)),
+      Text2(Place<TraitBox>(this, form::kText2)),
+      Label2(Place<QLabel>(this, form::kLabel2)),
+      Command1(Place<QPushButton>(this, form::kCommand1)),
       announcement_(new Announcement(this)),
       tip_(new Tip(this)) {
-    setWindowTitle(tr("Korvella"));
-    const QRect frame = FromTwips(1935, 1650, 3150, 2400);
+    setWindowTitle(Text(form::kCaption));
+    const QRect frame = Pixels(form::kWindow);
     move(frame.topLeft());
     setFixedSize(frame.size());
 
     // Only the rolls write the result box, but the user may still select and copy from it.
-    Text1->setReadOnly(true);
+    Text1->setReadOnly(form::kText1.locked);
     for (QLineEdit* box : std::initializer_list<QLineEdit*>{Text1, Text2}) {
         box->setMaxLength(std::numeric_limits<int>::max());
     }
@@ -81,8 +89,9 @@ Form1::Form1(QWidget* parent)
     Label2->setBuddy(Text2);
     // The widest texts a valid trait and its results take.
     setFont(FittedFont(
-        font(), {LabelText(Label1), LabelText(Label2), BoxText(Text2, QStringLiteral("-32768")),
-                 BoxText(Text1, QStringLiteral("-32767")), BoxText(Text1, QStringLiteral("65534")),
+        font(), {LabelText(Label1), LabelText(Label2), BoxText(Text2, Text(form::kWidestTrait)),
+                 BoxText(Text1, Text(form::kWidestResults[0])),
+                 BoxText(Text1, Text(form::kWidestResults[1])),
                  ButtonText(Command1)}));
 
     Command1->setAutoDefault(false);
@@ -256,7 +265,7 @@ void Form1::Command1_Click() {
     const bool rolled = korvella::RollCommand([this] { return Text2->text().toStdString(); },
                                               [this](const qint16& X) { DRoll(X); });
     if (!rolled) {
-        ShowFailure(tr("Type a whole number from -32768 to 32767."));
+        ShowFailure(Text(form::kNotATraitTip));
     }
 }
 

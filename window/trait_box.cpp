@@ -11,6 +11,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <string_view>
+
+#include "form.h"
+
 // Every way text gets into a line edit is checked here, before the line edit sees it: typing,
 // the paste shortcut, the context menu's Paste, the middle button's paste of the selection,
 // dropping, and what an input method commits. What fits is handed on untouched, so the line
@@ -36,7 +40,8 @@ bool TraitBox::Fits(qsizetype inserted, qsizetype removed) const {
 }
 
 void TraitBox::Refuse() {
-    emit refused(tr("Too long: the trait box holds at most %1 characters.").arg(kMaxLength));
+    const std::string_view why = korvella::form::kTooLongTip;
+    emit refused(QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())));
 }
 
 bool TraitBox::ClipboardFits(QClipboard::Mode mode, qsizetype removed) {

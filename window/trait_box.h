@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include "form.h"
+
 // The trait box: a line edit that refuses, whole, any edit that would make its text longer than
 // kMaxLength characters, before the line edit takes any of it in.
 //
@@ -15,7 +17,7 @@ class TraitBox : public QLineEdit {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxLength = 1000;
+    static constexpr int kMaxLength = korvella::form::kTraitBoxLimit;
 
     explicit TraitBox(QWidget* parent = nullptr);
 
