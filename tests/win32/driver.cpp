@@ -433,7 +433,7 @@ void CheckInput(const std::wstring& path) {
         }
         // 60 rolls of one die or more show one count every time only for a generator that
         // repeats: for one die the chance is below 2^-55.
-        if (roll.highest > 0) {
+        if (roll.highest > 0 && !seen.empty()) {
             Check(seen.size() > 1, "60 rolls all showed " + std::to_string(seen.front()));
         }
     }

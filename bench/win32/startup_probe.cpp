@@ -1,0 +1,74 @@
+// Start-up of two Windows programs, run in turns: the time from CreateProcess to the first
+// visible top-level window, and the peak working set once the window waits for input. Prints
+// the medians and the first program's ratios to the second's.
+//
+//   startup_probe.exe RUNS PROGRAM.exe FLOOR.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace {
+
+using korvella::win32::Program;
+
+struct Figures {
+    std::vector<double> milliseconds;
+    std::vector<double> kibibytes;
+};
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool Measure(const std::wstring& path, Figures& figures) {
+    Program program(path);
+    HWND window = program.AwaitWindow();
+    if (!window) {
+        std::fprintf(stderr, "startup_probe: %ls showed no window\n", path.c_str());
+        return false;
+    }
+    figures.milliseconds.push_back(
+        std::chrono::duration<double, std::milli>(program.ShownAt() - program.StartedAt()).count());
+    figures.kibibytes.push_back(static_cast<double>(program.PeakWorkingSet()) / 1024.0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return program.AwaitExit() == 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4) {
+        std::fputs("usage: startup_probe RUNS PROGRAM.exe FLOOR.exe\n", stderr);
+        return 2;
+    }
+    const int runs = std::stoi(argv[1]);
+    Figures program, floor;
+    // One of each first, unmeasured: wine loads its DLLs from disk once.
+    Figures warm_up;
+    if (!Measure(argv[2], warm_up) || !Measure(argv[3], warm_up)) {
+        return 1;
+    }
+    for (int run = 0; run < runs; ++run) {
+        if (!Measure(argv[2], program) || !Measure(argv[3], floor)) {
+            return 1;
+        }
+    }
+    const double time = Median(program.milliseconds), floor_time = Median(floor.milliseconds);
+    const double memory = Median(program.kibibytes), floor_memory = Median(floor.kibibytes);
+    std::printf("%-28s %14s %18s\n", "median of runs", "to window (ms)", "peak working set (KiB)");
+    std::printf("%-28ls %14.1f %18.0f\n", argv[2], time, memory);
+    std::printf("%-28ls %14.1f %18.0f\n", argv[3], floor_time, floor_memory);
+    std::printf("time to a visible window    %6.3f x   (target at most 1.10)\n", time / floor_time);
+    std::printf("peak working set            %6.3f x   (target at most 1.05)\n",
+                floor_memory > 0 ? memory / floor_memory : 0.0);
+    return 0;
+}
