@@ -293,9 +293,8 @@ void CheckWindow(const std::wstring& path, int dpi) {
     if (!korvella.Ready()) {
         return;
     }
-    Check(static_cast<int>(GetDpiForWindow(korvella.window)) == dpi,
-          "the window's DPI is " + std::to_string(GetDpiForWindow(korvella.window)));
-
+    // The client area's size in pixels shows the DPI the window took: wine answers
+    // GetDpiForWindow for another process's window with the asking process's DPI.
     RECT client{};
     GetClientRect(korvella.window, &client);
     const form::Rect size = form::ToPixels(form::kWindow, dpi);
@@ -512,9 +511,12 @@ void CheckRefusals(const std::wstring& path) {
     Check(korvella.AwaitFocus(korvella.text2), "two Tabs from \"Roll It\" missed the trait box");
     for (const LengthCase& length : kLengthCases) {
         Case(length.name);
-        // The End key hides a tip left from the case before, then the box is set afresh.
-        Press({VK_END});
-        Check(WaitFor([&] { return !korvella.TipShown(); }), "a tip stays after the End key");
+        // A key typed into an empty box hides a tip left from the case before; once the box
+        // shows it, every key sent before it has been handled too.
+        korvella.SetTrait(L"");
+        Type(L"x");
+        Check(WaitFor([&] { return TextOf(korvella.text2) == L"x" && !korvella.TipShown(); }),
+              "a typed key did not arrive, or a tip stays after it");
         korvella.SetTrait(length.before);
         SendMessageW(korvella.text2, EM_SETSEL, length.selection_start, length.selection_end);
         const std::wstring added = Digits(length.added);
@@ -559,7 +561,6 @@ void CheckRefusals(const std::wstring& path) {
     }
 
     Case("SC_MAXIMIZE from another program");
-    Press({VK_END});
     korvella.SetTrait(L"");
     const RECT place = ScreenRect(korvella.window);
     PostMessageW(korvella.window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
@@ -687,9 +688,10 @@ void CheckAccessibility(const std::wstring& path) {
 
     Case("events after rolls");
     watched_box = korvella.text1;
-    HWINEVENTHOOK hook =
-        SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, OnEvent,
-                        korvella.program.Id(), 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    // Every process's events, sorted by window in OnEvent: wine 8 delivers none to a hook
+    // limited to one process.
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE,
+                                         nullptr, OnEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
     if (!Check(hook != nullptr, "SetWinEventHook failed")) {
         return;
     }
