@@ -29,6 +29,16 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+const wchar_t* FileName(const wchar_t* path) {
+    const wchar_t* name = path;
+    for (const wchar_t* c = path; *c; ++c) {
+        if (*c == L'\\' || *c == L'/') {
+            name = c + 1;
+        }
+    }
+    return name;
+}
+
 bool Measure(const std::wstring& path, Figures& figures) {
     Program program(path);
     HWND window = program.AwaitWindow();
@@ -65,8 +75,8 @@ int wmain(int argc, wchar_t** argv) {
     const double time = Median(program.milliseconds), floor_time = Median(floor.milliseconds);
     const double memory = Median(program.kibibytes), floor_memory = Median(floor.kibibytes);
     std::printf("%-28s %14s %18s\n", "median of runs", "to window (ms)", "peak working set (KiB)");
-    std::printf("%-28ls %14.1f %18.0f\n", argv[2], time, memory);
-    std::printf("%-28ls %14.1f %18.0f\n", argv[3], floor_time, floor_memory);
+    std::printf("%-28ls %14.1f %18.0f\n", FileName(argv[2]), time, memory);
+    std::printf("%-28ls %14.1f %18.0f\n", FileName(argv[3]), floor_time, floor_memory);
     std::printf("time to a visible window    %6.3f x   (target at most 1.10)\n", time / floor_time);
     std::printf("peak working set            %6.3f x   (target at most 1.05)\n",
                 floor_memory > 0 ? memory / floor_memory : 0.0);
