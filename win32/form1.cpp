@@ -61,6 +61,34 @@ LRESULT CALLBACK FocusProc(HWND control, UINT message, WPARAM wparam, LPARAM lpa
     return DefSubclassProc(control, message, wparam, lparam);
 }
 
+// A label reaches under the left end of the box it names, and the box lies above it: the label
+// draws only where the box is not, whichever of the two draws last. Clicks there reach the box,
+// as a label lets every click through.
+constexpr UINT_PTR kLabelSubclass = 3;
+
+LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                           DWORD_PTR data) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            const HDC dc = BeginPaint(label, &paint);
+            RECT box;
+            GetWindowRect(reinterpret_cast<HWND>(data), &box);
+            MapWindowPoints(nullptr, label, reinterpret_cast<POINT*>(&box), 2);
+            ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
+            DefSubclassProc(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+            EndPaint(label, &paint);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(label, LabelProc, kLabelSubclass);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(label, message, wparam, lparam);
+}
+
 bool IsEnterOrEscape(const MSG& message) {
     switch (message.message) {
         case WM_KEYDOWN:
@@ -177,6 +205,13 @@ void Form1::CreateControls() {
         }
         create(index);
     }
+    for (std::size_t index = 0; index < form::kControls.size(); ++index) {
+        if (const form::Control* box = NamedBy(form::kControls[index])) {
+            const auto named = static_cast<std::size_t>(box - form::kControls.data());
+            SetWindowSubclass(controls_[index], LabelProc, kLabelSubclass,
+                              reinterpret_cast<DWORD_PTR>(controls_[named]));
+        }
+    }
     MakeTraitBox(Text2, [this] { ShowFailure(form::kTooLongTip); });
 }
 
@@ -201,18 +236,6 @@ void Form1::LayOutControls() {
         const form::Rect place = form::ToPixels(control.twips, dpi_);
         SetWindowPos(controls_[index], nullptr, place.left, place.top, place.width, place.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        // A label reaches under the left end of its box, and the box lies above it: the label
-        // draws, and takes clicks, only where the box is not.
-        if (const form::Control* box = NamedBy(control)) {
-            const form::Rect over = form::ToPixels(box->twips, dpi_);
-            const HRGN shown = CreateRectRgn(0, 0, place.width, place.height);
-            const HRGN under = CreateRectRgn(over.left - place.left, over.top - place.top,
-                                             over.left - place.left + over.width,
-                                             over.top - place.top + over.height);
-            CombineRgn(shown, shown, under, RGN_DIFF);
-            DeleteObject(under);
-            SetWindowRgn(controls_[index], shown, TRUE);  // the window owns it from here
-        }
     }
 
     const HFONT fitted =
