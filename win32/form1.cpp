@@ -28,6 +28,10 @@ int IdOf(std::size_t index) {
     return static_cast<int>(index) + 1;
 }
 
+int IdOf(const form::Control& control) {
+    return IdOf(static_cast<std::size_t>(&control - form::kControls.data()));
+}
+
 // The text box a label names, or nullptr.
 const form::Control* NamedBy(const form::Control& label) {
     for (const form::Control& control : form::kControls) {
@@ -322,6 +326,9 @@ bool Form1::Fits(HFONT font) const {
 }
 
 int Form1::Run() {
+    if (window_ == nullptr) {
+        return 1;  // never made: nothing would end the loop
+    }
     MSG message{};
     for (;;) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -422,7 +429,7 @@ LRESULT Form1::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_COMMAND:
             // Only a click of "Roll It" itself: IsDialogMessage's IDOK and IDCANCEL carry the
             // ids of Label1 and Text1.
-            if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) == IdOf(4) &&
+            if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) == IdOf(form::kCommand1) &&
                 reinterpret_cast<HWND>(lparam) == Command1 && Command1 != nullptr) {
                 Command1_Click();
                 return 0;
