@@ -427,6 +427,11 @@ LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
 LRESULT Form1::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_COMMAND:
+            if (HIWORD(wparam) == EN_CHANGE && reinterpret_cast<HWND>(lparam) == Text2 &&
+                Text2 != nullptr) {
+                TraitBoxChanged(Text2);
+                return 0;
+            }
             // Only a click of "Roll It" itself: IsDialogMessage's IDOK and IDCANCEL carry the
             // ids of Label1 and Text1.
             if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) == IdOf(form::kCommand1) &&
