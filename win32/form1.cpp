@@ -289,8 +289,9 @@ bool Form1::Fits(HFONT font) const {
         switch (control.kind) {
             case form::Kind::Label: {
                 const form::Control* box = NamedBy(control);
-                const int width =
-                    box != nullptr ? form::ToPixels(box->twips, dpi_).left - place.left : place.width;
+                const int width = box != nullptr
+                                      ? form::ToPixels(box->twips, dpi_).left - place.left
+                                      : place.width;
                 all = all && fits(control.text, width, place.height);
                 break;
             }

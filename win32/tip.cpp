@@ -37,7 +37,8 @@ void Tip::ShowBetween(const std::wstring& text, HWND upper, HWND lower) {
     // under wine.
     RECT bubble{};
     if (const HDC dc = GetDC(tip_)) {
-        const HGDIOBJ old = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+        const HGDIOBJ old =
+            SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
         DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &bubble,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, old);

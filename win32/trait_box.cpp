@@ -99,8 +99,8 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
             break;
         case WM_SETTEXT: {
             const auto* text = reinterpret_cast<const wchar_t*>(lparam);
-            if (text != nullptr &&
-                wcsnlen(text, korvella::form::kTraitBoxLimit + 1) > korvella::form::kTraitBoxLimit) {
+            if (text != nullptr && wcsnlen(text, korvella::form::kTraitBoxLimit + 1) >
+                                       korvella::form::kTraitBoxLimit) {
                 box.refused();
                 return FALSE;
             }
