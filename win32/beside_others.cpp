@@ -44,7 +44,8 @@ std::optional<POINT> PlaceBesideOthers(HWND window, const wchar_t* class_name,
             const RECT& work = monitor.rcWork;
             const bool on_work_area = frame.left >= work.left && frame.top >= work.top &&
                                       frame.right <= work.right && frame.bottom <= work.bottom;
-            if (on_work_area && std::none_of(others.begin(), others.end(), [&frame](const RECT& shown) {
+            if (on_work_area &&
+                std::none_of(others.begin(), others.end(), [&frame](const RECT& shown) {
                     RECT overlap;
                     return IntersectRect(&overlap, &shown, &frame) != FALSE;
                 })) {

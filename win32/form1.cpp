@@ -28,6 +28,10 @@ int IdOf(std::size_t index) {
     return static_cast<int>(index) + 1;
 }
 
+int IdOf(const form::Control& control) {
+    return IdOf(static_cast<std::size_t>(&control - form::kControls.data()));
+}
+
 // The text box a label names, or nullptr.
 const form::Control* NamedBy(const form::Control& label) {
     for (const form::Control& control : form::kControls) {
@@ -59,6 +63,34 @@ LRESULT CALLBACK FocusProc(HWND control, UINT message, WPARAM wparam, LPARAM lpa
             break;
     }
     return DefSubclassProc(control, message, wparam, lparam);
+}
+
+// A label reaches under the left end of the box it names, and the box lies above it: the label
+// draws only where the box is not, whichever of the two draws last. Clicks there reach the box,
+// as a label lets every click through.
+constexpr UINT_PTR kLabelSubclass = 3;
+
+LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                           DWORD_PTR data) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            const HDC dc = BeginPaint(label, &paint);
+            RECT box;
+            GetWindowRect(reinterpret_cast<HWND>(data), &box);
+            MapWindowPoints(nullptr, label, reinterpret_cast<POINT*>(&box), 2);
+            ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
+            DefSubclassProc(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+            EndPaint(label, &paint);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(label, LabelProc, kLabelSubclass);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(label, message, wparam, lparam);
 }
 
 bool IsEnterOrEscape(const MSG& message) {
@@ -177,6 +209,13 @@ void Form1::CreateControls() {
         }
         create(index);
     }
+    for (std::size_t index = 0; index < form::kControls.size(); ++index) {
+        if (const form::Control* box = NamedBy(form::kControls[index])) {
+            const auto named = static_cast<std::size_t>(box - form::kControls.data());
+            SetWindowSubclass(controls_[index], LabelProc, kLabelSubclass,
+                              reinterpret_cast<DWORD_PTR>(controls_[named]));
+        }
+    }
     MakeTraitBox(Text2, [this] { ShowFailure(form::kTooLongTip); });
 }
 
@@ -201,18 +240,6 @@ void Form1::LayOutControls() {
         const form::Rect place = form::ToPixels(control.twips, dpi_);
         SetWindowPos(controls_[index], nullptr, place.left, place.top, place.width, place.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        // A label reaches under the left end of its box, and the box lies above it: the label
-        // draws, and takes clicks, only where the box is not.
-        if (const form::Control* box = NamedBy(control)) {
-            const form::Rect over = form::ToPixels(box->twips, dpi_);
-            const HRGN shown = CreateRectRgn(0, 0, place.width, place.height);
-            const HRGN under = CreateRectRgn(over.left - place.left, over.top - place.top,
-                                             over.left - place.left + over.width,
-                                             over.top - place.top + over.height);
-            CombineRgn(shown, shown, under, RGN_DIFF);
-            DeleteObject(under);
-            SetWindowRgn(controls_[index], shown, TRUE);  // the window owns it from here
-        }
     }
 
     const HFONT fitted =
@@ -262,8 +289,9 @@ bool Form1::Fits(HFONT font) const {
         switch (control.kind) {
             case form::Kind::Label: {
                 const form::Control* box = NamedBy(control);
-                const int width =
-                    box != nullptr ? form::ToPixels(box->twips, dpi_).left - place.left : place.width;
+                const int width = box != nullptr
+                                      ? form::ToPixels(box->twips, dpi_).left - place.left
+                                      : place.width;
                 all = all && fits(control.text, width, place.height);
                 break;
             }
@@ -299,6 +327,9 @@ bool Form1::Fits(HFONT font) const {
 }
 
 int Form1::Run() {
+    if (window_ == nullptr) {
+        return 1;  // never made: nothing would end the loop
+    }
     MSG message{};
     for (;;) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -397,9 +428,14 @@ LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
 LRESULT Form1::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_COMMAND:
+            if (HIWORD(wparam) == EN_CHANGE && reinterpret_cast<HWND>(lparam) == Text2 &&
+                Text2 != nullptr) {
+                TraitBoxChanged(Text2);
+                return 0;
+            }
             // Only a click of "Roll It" itself: IsDialogMessage's IDOK and IDCANCEL carry the
             // ids of Label1 and Text1.
-            if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) == IdOf(4) &&
+            if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) == IdOf(form::kCommand1) &&
                 reinterpret_cast<HWND>(lparam) == Command1 && Command1 != nullptr) {
                 Command1_Click();
                 return 0;

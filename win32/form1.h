@@ -59,7 +59,7 @@ private:
     HFONT font_ = nullptr;
     HICON icons_[2] = {};
     int dpi_ = 96;
-    bool sizing_ = false;  // the window's own changes of size, at a new DPI
+    bool sizing_ = false;   // the window's own changes of size, at a new DPI
     HWND focus_ = nullptr;  // where the focus returns when the window is active again
     korvella::RandomSource source_;
 };

@@ -33,9 +33,20 @@ void Tip::ShowBetween(const std::wstring& text, HWND upper, HWND lower) {
     text_ = text;
     TTTOOLINFOW tool = Tool();
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    const LRESULT bubble = SendMessageW(tip_, TTM_GETBUBBLESIZE, 0, reinterpret_cast<LPARAM>(&tool));
-    const int width = LOWORD(bubble);
-    const int height = HIWORD(bubble);
+    // The tip's size from its text's in its font: TTM_GETBUBBLESIZE answers a height of its own
+    // under wine.
+    RECT bubble{};
+    if (const HDC dc = GetDC(tip_)) {
+        const HGDIOBJ old =
+            SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+        DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &bubble,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(tip_, dc);
+    }
+    SendMessageW(tip_, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&bubble));
+    const int width = bubble.right - bubble.left;
+    const int height = bubble.bottom - bubble.top;
 
     RECT above;
     RECT below;
@@ -80,5 +91,6 @@ bool Tip::Shown() const {
 }
 
 void Tip::SetFont(HFONT font) {
+    font_ = font;
     SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }

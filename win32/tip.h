@@ -31,4 +31,5 @@ private:
     HWND owner_;
     HWND tip_;
     std::wstring text_;
+    HFONT font_ = nullptr;  // the window's
 };

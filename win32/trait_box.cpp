@@ -5,15 +5,20 @@
 
 #include <cwchar>
 #include <memory>
+#include <string>
 
 #include "form.h"
 
 namespace {
 
 constexpr UINT_PTR kSubclass = 1;
+// Sent by TraitBoxChanged, for the subclass to check the text with what it keeps.
+constexpr UINT kChanged = WM_APP + 1;
 
 struct TraitBox {
     std::function<void()> refused;
+    // The last text within the limit, for the paths no message shows beforehand.
+    std::wstring kept;
     // The high half of a character typed whole or not at all: its low half is dropped too.
     bool dropping_low_surrogate = false;
 };
@@ -77,6 +82,15 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
             }
             break;
         }
+        case WM_KEYDOWN:
+            // Shift+Insert: wine's edit pastes without sending itself WM_PASTE.
+            if (wparam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+                if (const std::ptrdiff_t pasted = PastedLength(edit);
+                    pasted >= 0 && !Fits(edit, static_cast<std::size_t>(pasted))) {
+                    return refuse();
+                }
+            }
+            break;
         case WM_PASTE:
             if (const std::ptrdiff_t pasted = PastedLength(edit);
                 pasted >= 0 && !Fits(edit, static_cast<std::size_t>(pasted))) {
@@ -85,8 +99,8 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
             break;
         case WM_SETTEXT: {
             const auto* text = reinterpret_cast<const wchar_t*>(lparam);
-            if (text != nullptr &&
-                wcsnlen(text, korvella::form::kTraitBoxLimit + 1) > korvella::form::kTraitBoxLimit) {
+            if (text != nullptr && wcsnlen(text, korvella::form::kTraitBoxLimit + 1) >
+                                       korvella::form::kTraitBoxLimit) {
                 box.refused();
                 return FALSE;
             }
@@ -116,6 +130,18 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
                 }
             }
             break;
+        case kChanged: {
+            const int length = GetWindowTextLengthW(edit);
+            if (length <= korvella::form::kTraitBoxLimit) {
+                box.kept.resize(static_cast<std::size_t>(length) + 1);
+                box.kept.resize(static_cast<std::size_t>(
+                    GetWindowTextW(edit, box.kept.data(), static_cast<int>(box.kept.size()))));
+                return 0;
+            }
+            SetWindowTextW(edit, box.kept.c_str());
+            SendMessageW(edit, EM_SETSEL, box.kept.size(), static_cast<LPARAM>(box.kept.size()));
+            return refuse();
+        }
         case WM_NCDESTROY:
             RemoveWindowSubclass(edit, TraitBoxProc, kSubclass);
             delete &box;
@@ -128,11 +154,15 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
 
 }  // namespace
 
+void TraitBoxChanged(HWND edit) {
+    SendMessageW(edit, kChanged, 0, 0);
+}
+
 void MakeTraitBox(HWND edit, std::function<void()> refused) {
     // The edit's own limit, 32,767 characters until told otherwise, would cut a longer text
     // short without a word: raised out of the way, the limit is kept above.
     SendMessageW(edit, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
-    auto box = std::make_unique<TraitBox>(TraitBox{std::move(refused)});
+    auto box = std::make_unique<TraitBox>(TraitBox{std::move(refused), {}, false});
     if (SetWindowSubclass(edit, TraitBoxProc, kSubclass, reinterpret_cast<DWORD_PTR>(box.get()))) {
         box.release();
     }

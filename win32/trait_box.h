@@ -11,3 +11,8 @@
 // after each refusal. What fits is handed on untouched, so the edit's own handling (undo,
 // caret, selection) stays what users know.
 void MakeTraitBox(HWND edit, std::function<void()> refused);
+
+// To be called on the trait box's EN_CHANGE. Text that got past every check above (a paste
+// from the context menu of an edit that takes it without WM_PASTE, say) is taken back whole,
+// to the last text within the limit, as a refusal.
+void TraitBoxChanged(HWND edit);
