@@ -302,6 +302,11 @@ void CheckWindow(const std::wstring& path, int dpi) {
           "the client area is " + Shown(client) + ", not " + std::to_string(size.width) + "x" +
               std::to_string(size.height));
 
+    const RECT client_on_screen = ClientRectOnScreen(korvella.window);
+    Check(client_on_screen.left == size.left && client_on_screen.top == size.top,
+          "the client area lies at " + Shown(client_on_screen) + ", not at " +
+              std::to_string(size.left) + "," + std::to_string(size.top));
+
     const LONG style = GetWindowLongW(korvella.window, GWL_STYLE);
     Check((style & (WS_CAPTION | WS_SYSMENU)) == (WS_CAPTION | WS_SYSMENU),
           "the frame lacks a title bar or a window menu");
@@ -309,7 +314,6 @@ void CheckWindow(const std::wstring& path, int dpi) {
           "the frame has a minimize box, a maximize box or a sizing border");
     Check(GetMenu(korvella.window) == nullptr, "the window has a menu bar");
 
-    const RECT client_on_screen = ClientRectOnScreen(korvella.window);
     for (const form::Control& control : form::kControls) {
         Case(std::string(control.name) + " at " + std::to_string(dpi) + " dpi");
         HWND child = korvella.Control(control);
