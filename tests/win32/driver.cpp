@@ -285,6 +285,31 @@ void SetSystemDpi(int dpi) {
     }
 }
 
+// Set in the driver started again, so that it starts itself once only.
+constexpr const wchar_t* kAgain = L"KORVELLA_DRIVER_AGAIN";
+
+// Runs this driver again with the same command line and returns its exit code.
+int AgainAtSystemDpi() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = GetCommandLineW();
+    SetEnvironmentVariableW(kAgain, L"1");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+        std::fputs("the driver could not start itself again\n", stderr);
+        return 1;
+    }
+    WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return static_cast<int>(code);
+}
+
 // --- window: the geometry and frame at one DPI ---------------------------------------------
 
 void CheckWindow(const std::wstring& path, int dpi) {
@@ -780,6 +805,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring group = argv[2];
     const int dpi = argc > 3 ? std::stoi(argv[3]) : 96;
     SetSystemDpi(dpi);
+    // A program reads the system DPI when it starts, and wine 10 gives it another program's
+    // coordinates scaled from that program's DPI to its own. The driver starts itself again
+    // where its DPI is not the one KORVELLA is about to read, so that both see the same pixels.
+    if (static_cast<int>(GetDpiForSystem()) != dpi && !GetEnvironmentVariableW(kAgain, nullptr, 0)) {
+        return AgainAtSystemDpi();
+    }
 
     if (group == L"window") {
         CheckWindow(path, dpi);
