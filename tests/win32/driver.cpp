@@ -66,6 +66,9 @@ std::string Shown(const RECT& rect) {
 }
 
 int failures = 0;
+// Set where this wine cannot give what a group checks: the driver then exits with kSkipped.
+bool skipped = false;
+constexpr int kSkipped = 77;
 std::string current_case;
 
 bool Check(bool ok, const std::string& what) {
@@ -318,8 +321,18 @@ void CheckWindow(const std::wstring& path, int dpi) {
     if (!korvella.Ready()) {
         return;
     }
-    // The client area's size in pixels shows the DPI the window took: wine answers
-    // GetDpiForWindow for another process's window with the asking process's DPI.
+    // Wine 10 gives a per-monitor aware window its monitor's DPI, which follows the display,
+    // not the prefix's setting: there the window cannot be had at another DPI. (GetDpiForWindow
+    // on another process's window answers 96 in wine 8, whatever the window's DPI.)
+    UINT monitor_dpi = 0, unused = 0;
+    GetDpiForMonitor(MonitorFromWindow(korvella.window, MONITOR_DEFAULTTONEAREST),
+                     MDT_EFFECTIVE_DPI, &monitor_dpi, &unused);
+    if (static_cast<int>(monitor_dpi) != dpi) {
+        std::printf("skipped: wine gives the window's monitor %u dpi where the prefix asks for %d\n",
+                    monitor_dpi, dpi);
+        skipped = true;
+        return;
+    }
     RECT client{};
     GetClientRect(korvella.window, &client);
     const form::Rect size = form::ToPixels(form::kWindow, dpi);
@@ -805,10 +818,11 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring group = argv[2];
     const int dpi = argc > 3 ? std::stoi(argv[3]) : 96;
     SetSystemDpi(dpi);
-    // A program reads the system DPI when it starts, and wine 10 gives it another program's
-    // coordinates scaled from that program's DPI to its own. The driver starts itself again
-    // where its DPI is not the one KORVELLA is about to read, so that both see the same pixels.
-    if (static_cast<int>(GetDpiForSystem()) != dpi && !GetEnvironmentVariableW(kAgain, nullptr, 0)) {
+    // A program reads the system DPI when it starts (GetDpiForSystem reads the setting as it
+    // is now), and wine gives it another program's coordinates and DPI in its own terms. The
+    // driver starts itself again once it has set the DPI, so that it reads the DPI KORVELLA is
+    // about to read, and both see the same pixels.
+    if (!GetEnvironmentVariableW(kAgain, nullptr, 0)) {
         return AgainAtSystemDpi();
     }
 
@@ -829,5 +843,5 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     std::printf("%s: %d checks failed\n", Narrow(group).c_str(), failures);
-    return failures ? 1 : 0;
+    return failures ? 1 : skipped ? kSkipped : 0;
 }
