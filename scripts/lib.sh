@@ -103,7 +103,10 @@ ensure_display() {
     [[ -n ${DISPLAY:-} ]] && return 0
     local xdir
     xdir=$(mktemp -d) && temp_dirs+=("$xdir")
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
+    # -noreset: by default the X server resets when its last client disconnects, and drops any
+    # connection still being set up, which is openbox's while xprop polls below.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$xdir/display" \
+        2>"$xdir/xvfb.log" &
     for _ in $(seq 100); do [[ -s $xdir/display ]] && break; sleep 0.1; done
     [[ -s $xdir/display ]] || { cat "$xdir/xvfb.log" >&2; say "Xvfb did not start"; exit 1; }
     export DISPLAY=":$(cat "$xdir/display")"
