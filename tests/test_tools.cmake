@@ -25,6 +25,9 @@ set(KORVELLA_UNAVAILABLE_RELEASE "" CACHE STRING "The release whose archive lack
 
 # The stand-in's exit code, which nothing the tests run exits with.
 set(korvella_skip_code 77)
+# The tests left out, a line each: its name, a tab and why. ./scripts/test names them.
+set(korvella_skipped_tests ${CMAKE_BINARY_DIR}/skipped_tests)
+file(WRITE ${korvella_skipped_tests} "")
 
 function(korvella_test_tool tool)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "PACKAGE;PROGRAM;PYTHON_MODULE" "PATHS")
@@ -87,6 +90,7 @@ function(korvella_test)
     endif()
     list(JOIN missing "; " reason)
     message(STATUS "Skipping ${arg_NAME}: needs ${reason}")
+    file(APPEND ${korvella_skipped_tests} "${arg_NAME}\tneeds ${reason}\n")
     add_test(NAME ${arg_NAME}
         COMMAND /bin/sh -c "echo \"skipped: needs $1\"; exit ${korvella_skip_code}" sh "${reason}")
     set_tests_properties(${arg_NAME} PROPERTIES SKIP_RETURN_CODE ${korvella_skip_code})
