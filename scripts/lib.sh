@@ -37,6 +37,16 @@ test_packages+=(i3-wm bspwm dwm sway wtype imagemagick)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 
+# The packages of the README's by-hand build: its indented apt-get line that installs cmake,
+# with the lines it continues onto. CI holds them to build_packages and installs them as written.
+readme_build_packages() {
+    awk '
+        /^ +apt-get install --no-install-recommends cmake / { line = 1 }
+        line { text = text " " $0; if ($0 !~ /\\$/) exit }
+        END { gsub(/\\/, " ", text); sub(/.*--no-install-recommends/, "", text); print text }
+    ' README.md | xargs
+}
+
 # Whatever a script starts in the background, and the temporary folders it makes, end with it.
 temp_dirs=()
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "${temp_dirs[@]}"' EXIT
@@ -94,6 +104,7 @@ install_missing() {
         fi
         apt=(sudo "${apt[@]}")
     fi
+    say "${#missing[@]} packages to install; reading Debian's package lists first"
     "${apt[@]}" update -qq || { say "apt-get update failed"; exit 1; }
     local available=() release
     release=$(. /etc/os-release && echo "${VERSION_CODENAME:-$ID}")
