@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "after_frame.h"
+#include "desktop/after_frame.h"
 #include "form1.h"
 #include "roll.h"
 #include "trait_box.h"

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-#include "x11.h"
-
 namespace {
 
 class PicturesEngine : public QIconEngine {
@@ -87,20 +85,4 @@ QIcon IconFromPictures(std::span<const IconPicture> pictures) {
         return {};
     }
     return QIcon(new PicturesEngine(pictures));
-}
-
-WindowIcon::WindowIcon(std::span<const IconPicture> pictures,
-                       std::span<const std::uint32_t> cardinals)
-    : pictures_(pictures), cardinals_(cardinals) {}
-
-void WindowIcon::GiveTo(QWidget* window) {
-    const X11* x11 = OnX11();
-    if (x11 == nullptr) {
-        window->setWindowIcon(IconFromPictures(pictures_));
-        return;
-    }
-    if (const xcb_atom_t atom = atom_.Get(); atom != XCB_ATOM_NONE) {
-        x11->change_property(x11->connection, XCB_PROP_MODE_REPLACE, window->winId(), atom,
-                             XCB_ATOM_CARDINAL, 32, cardinals_.size(), cardinals_.data());
-    }
 }
