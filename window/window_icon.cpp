@@ -39,10 +39,18 @@ public:
         return QSize(side, side).boundedTo(size);
     }
 
+    // In the application's device-independent pixels. Qt's X11 plugin (6.4 to 6.8) writes the
+    // window's _NET_WM_ICON from the pixmap of each available size, and a pixmap is asked for
+    // at its size times the application's device pixel ratio: offered at their own sizes, the
+    // pictures would reach the window manager at twice the scale as 32, 44, 48, 64, 96, 128
+    // and 128 pixels, the small ones missing. Offered so, each arrives as it is at any whole
+    // scale. No Qt bug found.
     QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
         QList<QSize> sizes;
         for (const IconPicture& picture : pictures_) {
-            sizes << QSize(picture.size, picture.size);
+            const int side = qRound(picture.size / ratio);
+            sizes << QSize(side, side);
         }
         return sizes;
     }
