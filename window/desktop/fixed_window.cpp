@@ -23,13 +23,10 @@ constexpr Qt::WindowStates kSized = Qt::WindowMaximized | Qt::WindowFullScreen;
 
 }  // namespace
 
+// A native event filter takes itself off the application when it is destroyed.
 FixedWindow::FixedWindow(QWidget* window) : QObject(window), window_(window) {
     window->installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
-}
-
-FixedWindow::~FixedWindow() {
-    QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 // The window's own handlers draw and lay out nothing that these depend on, so each is done

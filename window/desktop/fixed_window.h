@@ -31,7 +31,6 @@ class FixedWindow : public QObject, public QAbstractNativeEventFilter {
 
 public:
     explicit FixedWindow(QWidget* window);
-    ~FixedWindow() override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
