@@ -72,8 +72,7 @@ Form1::Form1(QWidget* parent)
     setFont(FittedFont(
         font(), {LabelText(Label1), LabelText(Label2), BoxText(Text2, Text(form::kWidestTrait)),
                  BoxText(Text1, Text(form::kWidestResults[0])),
-                 BoxText(Text1, Text(form::kWidestResults[1])),
-                 ButtonText(Command1)}));
+                 BoxText(Text1, Text(form::kWidestResults[1])), ButtonText(Command1)}));
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Text2, &TraitBox::refused, this, &Form1::ShowFailure);

@@ -66,8 +66,7 @@ private:
 
 void AfterFrame(QWidget* window, std::function<void()> step) {
     QWindow* handle = window->windowHandle();
-    if (CurrentPlatform() != Platform::Wayland || !handle ||
-        !handle->isExposed()) {
+    if (CurrentPlatform() != Platform::Wayland || !handle || !handle->isExposed()) {
         step();
         return;
     }

@@ -36,29 +36,29 @@ bool FixedWindow::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     switch (event->type()) {
-    case QEvent::Show:
-        Shown();
-        break;
-    case QEvent::Paint:
-        Painted();
-        break;
-    case QEvent::Move:
-        Moved();
-        break;
-    case QEvent::Resize:
-        Resized(static_cast<QResizeEvent*>(event)->size());
-        break;
-    case QEvent::WindowStateChange:
-        StateChanged();
-        break;
-    case QEvent::Close:
-        if (!Closing()) {
-            event->ignore();
-            return true;
-        }
-        break;
-    default:
-        break;
+        case QEvent::Show:
+            Shown();
+            break;
+        case QEvent::Paint:
+            Painted();
+            break;
+        case QEvent::Move:
+            Moved();
+            break;
+        case QEvent::Resize:
+            Resized(static_cast<QResizeEvent*>(event)->size());
+            break;
+        case QEvent::WindowStateChange:
+            StateChanged();
+            break;
+        case QEvent::Close:
+            if (!Closing()) {
+                event->ignore();
+                return true;
+            }
+            break;
+        default:
+            break;
     }
     return false;
 }
@@ -215,13 +215,13 @@ bool FixedWindow::Closing() {
 void FixedWindow::AfterFrames(std::function<void()> step) {
     for (QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() && child->isVisible()) {
-            AfterFrame(child, [this, popup = QPointer<QWidget>(child),
-                               step = std::move(step)]() mutable {
-                if (popup) {
-                    popup->hide();
-                }
-                AfterFrames(std::move(step));
-            });
+            AfterFrame(child,
+                       [this, popup = QPointer<QWidget>(child), step = std::move(step)]() mutable {
+                           if (popup) {
+                               popup->hide();
+                           }
+                           AfterFrames(std::move(step));
+                       });
             return;
         }
     }

@@ -71,6 +71,5 @@ bool IsWindowManagerConfigure(const QWidget* window, const QByteArray& eventType
     constexpr std::uint8_t kSent = 0x80;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     return event->response_type == (XCB_CONFIGURE_NOTIFY | kSent) &&
-           reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window ==
-               window->winId();
+           reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == window->winId();
 }
