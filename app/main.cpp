@@ -19,9 +19,10 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVELLA_APP_ID));
 
-    WindowIcon icon(kIconPictures, kIconCardinals);
     Form1 form;
-    icon.GiveTo(&form);
+    // The window's own icon rather than the application's, which Qt would give each of its
+    // windows, the failure tip's too.
+    form.setWindowIcon(IconFromPictures(kIconPictures));
     form.show();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QByteArray;
 class QWidget;
 
 // Where a top-level window is on an X11 screen, in the X server's own pixels and as a window
@@ -16,3 +17,12 @@ std::optional<QPoint> ScreenPlace(const QWidget* window);
 // so where the window manager insists on another one (tiling), the whole of it is drawn. Returns
 // false where the platform has no such request (anything but X11).
 bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place);
+
+// Asks an X11 window manager to say where it has put the window, by a request that changes
+// nothing, which it answers with a synthetic ConfigureNotify. Does nothing on other platforms.
+void AskWhereTheFrameIs(QWidget* window);
+
+// Whether a native event is an X11 window manager's word on where it has put `window`: a
+// synthetic ConfigureNotify. Qt reads the frame's size afresh only after a ConfigureNotify.
+bool IsWindowManagerConfigure(const QWidget* window, const QByteArray& eventType,
+                              const void* message);
