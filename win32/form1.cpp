@@ -42,7 +42,7 @@ const form::Control* NamedBy(const form::Control& label) {
     return nullptr;
 }
 
-// Where the failure tip goes on a change of focus; and "Roll It" never becomes the default
+// The failure tip goes at every change of focus; and "Roll It" never becomes the default
 // button, which IsDialogMessage would make of it on taking the focus (Enter would press it).
 LRESULT CALLBACK FocusProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                            DWORD_PTR data) {
@@ -163,7 +163,7 @@ Form1::~Form1() {
 // In the order of creation, which is also the tab order, except that each label goes directly
 // before the box it names: screen readers (MSAA, and UI Automation through it) name an edit
 // control by the static text just before it in the z-order. Labels take no focus, so the tab
-// order of the box, box, button stays the description's.
+// order of the focusable controls (result box, trait box, "Roll It") stays the description's.
 void Form1::CreateControls() {
     const auto create = [this](std::size_t index) {
         const form::Control& control = form::kControls[index];

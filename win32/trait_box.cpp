@@ -75,8 +75,10 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
             }
             box.dropping_low_surrogate = false;
             // Below a space are the control keys (Backspace, Ctrl+C, Ctrl+V...), which insert
-            // nothing themselves.
-            if (character >= L' ' && !Fits(edit, IS_HIGH_SURROGATE(character) ? 2 : 1)) {
+            // nothing themselves. Ctrl+Backspace types DEL, which Windows' edit inserts and
+            // wine's does not: left to the check after the change.
+            if (character >= L' ' && character != 0x7F &&
+                !Fits(edit, IS_HIGH_SURROGATE(character) ? 2 : 1)) {
                 box.dropping_low_surrogate = IS_HIGH_SURROGATE(character);
                 return refuse();
             }
