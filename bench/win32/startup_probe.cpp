@@ -1,8 +1,8 @@
-// Start-up of two Windows programs, run in turns: the time from CreateProcess to the first
-// visible top-level window, and the peak working set once the window waits for input. Prints
-// the medians and the first program's ratios to the second's.
+// Start-up of Windows programs, run in turns: the time from CreateProcess to the first visible
+// top-level window, and the peak working set once the window waits for input. Prints the
+// medians and the first program's ratios to each of the others'.
 //
-//   startup_probe.exe RUNS PROGRAM.exe FLOOR.exe
+//   startup_probe.exe RUNS PROGRAM.exe FLOOR.exe [FLOOR.exe...]
 #include <windows.h>
 
 #include <algorithm>
@@ -56,29 +56,41 @@ bool Measure(const std::wstring& path, Figures& figures) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        std::fputs("usage: startup_probe RUNS PROGRAM.exe FLOOR.exe\n", stderr);
+    if (argc < 4) {
+        std::fputs("usage: startup_probe RUNS PROGRAM.exe FLOOR.exe [FLOOR.exe...]\n", stderr);
         return 2;
     }
     const int runs = std::stoi(argv[1]);
-    Figures program, floor;
+    std::vector<Figures> figures(static_cast<std::size_t>(argc - 2));
     // One of each first, unmeasured: wine loads its DLLs from disk once.
     Figures warm_up;
-    if (!Measure(argv[2], warm_up) || !Measure(argv[3], warm_up)) {
-        return 1;
-    }
-    for (int run = 0; run < runs; ++run) {
-        if (!Measure(argv[2], program) || !Measure(argv[3], floor)) {
+    for (int program = 2; program < argc; ++program) {
+        if (!Measure(argv[program], warm_up)) {
             return 1;
         }
     }
-    const double time = Median(program.milliseconds), floor_time = Median(floor.milliseconds);
-    const double memory = Median(program.kibibytes), floor_memory = Median(floor.kibibytes);
+    for (int run = 0; run < runs; ++run) {
+        for (int program = 2; program < argc; ++program) {
+            if (!Measure(argv[program], figures[static_cast<std::size_t>(program - 2)])) {
+                return 1;
+            }
+        }
+    }
     std::printf("%-28s %14s %18s\n", "median of runs", "to window (ms)", "peak working set (KiB)");
-    std::printf("%-28ls %14.1f %18.0f\n", FileName(argv[2]), time, memory);
-    std::printf("%-28ls %14.1f %18.0f\n", FileName(argv[3]), floor_time, floor_memory);
-    std::printf("time to a visible window    %6.3f x   (target at most 1.10)\n", time / floor_time);
-    std::printf("peak working set            %6.3f x   (target at most 1.05)\n",
-                floor_memory > 0 ? memory / floor_memory : 0.0);
+    for (int program = 2; program < argc; ++program) {
+        const Figures& each = figures[static_cast<std::size_t>(program - 2)];
+        std::printf("%-28ls %14.1f %18.0f\n", FileName(argv[program]), Median(each.milliseconds),
+                    Median(each.kibibytes));
+    }
+    const double time = Median(figures[0].milliseconds);
+    const double memory = Median(figures[0].kibibytes);
+    for (int floor = 3; floor < argc; ++floor) {
+        const Figures& each = figures[static_cast<std::size_t>(floor - 2)];
+        const double floor_memory = Median(each.kibibytes);
+        std::printf("against %ls: time to a visible window %.3f x (target at most 1.10), "
+                    "peak working set %.3f x (target at most 1.05)\n",
+                    FileName(argv[floor]), time / Median(each.milliseconds),
+                    floor_memory > 0 ? memory / floor_memory : 0.0);
+    }
     return 0;
 }
