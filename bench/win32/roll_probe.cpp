@@ -35,16 +35,16 @@ int main() {
     double roll = 1e300, draw = 1e300;
     for (int repetition = 0; repetition < kRepetitions; ++repetition) {
         roll = std::min(roll, Nanoseconds([&] {
-            korvella::DRoll(kDice, source, korvella::SecondsSinceMidnight,
-                            [](const std::string& text) { sink = text.size(); });
-        }));
+                            korvella::DRoll(kDice, source, korvella::SecondsSinceMidnight,
+                                            [](const std::string& text) { sink = text.size(); });
+                        }));
         draw = std::min(draw, Nanoseconds([&] {
-            std::uint64_t all = 0;
-            for (int i = kDice; i > 0; --i) {
-                all ^= source.Next();
-            }
-            sink = all;
-        }));
+                            std::uint64_t all = 0;
+                            for (int i = kDice; i > 0; --i) {
+                                all ^= source.Next();
+                            }
+                            sink = all;
+                        }));
     }
     std::printf("kernel %s: roll of %d dice %.0f ns, bare draw of as many %.0f ns, ratio %.3f\n",
                 korvella::KernelName(korvella::ChosenKernel()), kDice, roll, draw, roll / draw);

@@ -87,10 +87,11 @@ int wmain(int argc, wchar_t** argv) {
     for (int floor = 3; floor < argc; ++floor) {
         const Figures& each = figures[static_cast<std::size_t>(floor - 2)];
         const double floor_memory = Median(each.kibibytes);
-        std::printf("against %ls: time to a visible window %.3f x (target at most 1.10), "
-                    "peak working set %.3f x (target at most 1.05)\n",
-                    FileName(argv[floor]), time / Median(each.milliseconds),
-                    floor_memory > 0 ? memory / floor_memory : 0.0);
+        std::printf(
+            "against %ls: time to a visible window %.3f x (target at most 1.10), "
+            "peak working set %.3f x (target at most 1.05)\n",
+            FileName(argv[floor]), time / Median(each.milliseconds),
+            floor_memory > 0 ? memory / floor_memory : 0.0);
     }
     return 0;
 }

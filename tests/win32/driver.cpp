@@ -38,9 +38,9 @@ using namespace std::chrono_literals;
 
 std::string Narrow(std::wstring_view text) {
     std::string narrow(text.size() * 3 + 1, '\0');
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           narrow.data(), static_cast<int>(narrow.size()),
-                                           nullptr, nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                            static_cast<int>(narrow.size()), nullptr, nullptr);
     narrow.resize(static_cast<std::size_t>(length > 0 ? length : 0));
     return narrow;
 }
@@ -192,8 +192,8 @@ void Press(std::initializer_list<WORD> keys) {
         input.type = INPUT_KEYBOARD;
         input.ki.wVk = vk;
         input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-        const bool extended = vk == VK_INSERT || vk == VK_DELETE || vk == VK_HOME ||
-                              vk == VK_END || (vk >= VK_PRIOR && vk <= VK_DOWN);
+        const bool extended = vk == VK_INSERT || vk == VK_DELETE || vk == VK_HOME || vk == VK_END ||
+                              (vk >= VK_PRIOR && vk <= VK_DOWN);
         input.ki.dwFlags = flags | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
         return input;
     };
@@ -328,8 +328,9 @@ void CheckWindow(const std::wstring& path, int dpi) {
     GetDpiForMonitor(MonitorFromWindow(korvella.window, MONITOR_DEFAULTTONEAREST),
                      MDT_EFFECTIVE_DPI, &monitor_dpi, &unused);
     if (static_cast<int>(monitor_dpi) != dpi) {
-        std::printf("skipped: wine gives the window's monitor %u dpi where the prefix asks for %d\n",
-                    monitor_dpi, dpi);
+        std::printf(
+            "skipped: wine gives the window's monitor %u dpi where the prefix asks for %d\n",
+            monitor_dpi, dpi);
         skipped = true;
         return;
     }
@@ -373,8 +374,7 @@ void CheckWindow(const std::wstring& path, int dpi) {
         Check(TextOf(child) == Wide(control.text), "its text at start is " + Shown(TextOf(child)));
         const LONG child_style = GetWindowLongW(child, GWL_STYLE);
         Check(((child_style & WS_TABSTOP) != 0) == (control.kind != form::Kind::Label),
-              control.kind == form::Kind::Label ? "a label is a tab stop"
-                                                : "it is not a tab stop");
+              control.kind == form::Kind::Label ? "a label is a tab stop" : "it is not a tab stop");
         if (control.kind == form::Kind::TextBox) {
             Check(((child_style & ES_READONLY) != 0) == control.locked,
                   control.locked ? "the result box is not read-only" : "the box is read-only");
@@ -398,9 +398,16 @@ struct RollCase {
 // One die to the most the trait box converts, blanks around a number, and the texts that roll
 // no dice.
 constexpr RollCase kRollCases[] = {
-    {L"1", -1, 2},          {L"2", -2, 4},      {L"6", -6, 12},     {L"100", -100, 200},
-    {L"32767", -32767, 65534}, {L" 12\t", -12, 24}, {L"+3", -3, 6},  {L"0", 0, 0},
-    {L"-1", 0, 0},          {L"-32768", 0, 0},
+    {L"1", -1, 2},
+    {L"2", -2, 4},
+    {L"6", -6, 12},
+    {L"100", -100, 200},
+    {L"32767", -32767, 65534},
+    {L" 12\t", -12, 24},
+    {L"+3", -3, 6},
+    {L"0", 0, 0},
+    {L"-1", 0, 0},
+    {L"-32768", 0, 0},
 };
 
 void CheckInput(const std::wstring& path) {
@@ -428,7 +435,8 @@ void CheckInput(const std::wstring& path) {
     Type(L"5");
     Check(WaitFor([&] { return TextOf(korvella.text2) == L"45"; }),
           "the trait box shows " + Shown(TextOf(korvella.text2)));
-    Check(TextOf(korvella.text1).empty(), "Enter or Escape rolled: " + Shown(TextOf(korvella.text1)));
+    Check(TextOf(korvella.text1).empty(),
+          "Enter or Escape rolled: " + Shown(TextOf(korvella.text1)));
     Check(IsWindow(korvella.window) && IsWindowVisible(korvella.window),
           "Escape closed the window");
 
@@ -443,8 +451,8 @@ void CheckInput(const std::wstring& path) {
     Press({VK_ESCAPE});
     Press({VK_TAB});
     Check(korvella.AwaitFocus(korvella.text1), "Tab from \"Roll It\" missed the result box");
-    Check(TextOf(korvella.text1).empty(), "Enter or Escape pressed \"Roll It\": " +
-                                              Shown(TextOf(korvella.text1)));
+    Check(TextOf(korvella.text1).empty(),
+          "Enter or Escape pressed \"Roll It\": " + Shown(TextOf(korvella.text1)));
     Check(IsWindow(korvella.window) && IsWindowVisible(korvella.window),
           "Escape closed the window");
 
@@ -563,11 +571,10 @@ void CheckRefusals(const std::wstring& path) {
         SendMessageW(korvella.text2, EM_SETSEL, length.selection_start, length.selection_end);
         const std::wstring added = Digits(length.added);
         const std::wstring before = length.before;
-        const std::wstring accepted =
-            length.way == Way::SetText
-                ? added
-                : before.substr(0, length.selection_start) + added +
-                      before.substr(length.selection_end);
+        const std::wstring accepted = length.way == Way::SetText
+                                          ? added
+                                          : before.substr(0, length.selection_start) + added +
+                                                before.substr(length.selection_end);
         switch (length.way) {
             case Way::Paste:
             case Way::ShiftInsert:
@@ -581,7 +588,8 @@ void CheckRefusals(const std::wstring& path) {
                 }
                 break;
             case Way::SetText:
-                SendMessageW(korvella.text2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(added.c_str()));
+                SendMessageW(korvella.text2, WM_SETTEXT, 0,
+                             reinterpret_cast<LPARAM>(added.c_str()));
                 break;
             case Way::ReplaceSel:
                 SendMessageW(korvella.text2, EM_REPLACESEL, TRUE,
@@ -590,14 +598,15 @@ void CheckRefusals(const std::wstring& path) {
         }
         if (length.refused) {
             Check(WaitFor([&] { return korvella.TipShown(); }), "no tip shows");
-            Check(TextOf(korvella.text2) == before,
-                  "the trait box holds " + Shown(TextOf(korvella.text2)) + ", not " + Shown(before));
+            Check(
+                TextOf(korvella.text2) == before,
+                "the trait box holds " + Shown(TextOf(korvella.text2)) + ", not " + Shown(before));
         } else {
             Check(WaitFor([&] { return TextOf(korvella.text2).size() == accepted.size(); }),
                   "the trait box holds " + Shown(TextOf(korvella.text2)));
-            Check(TextOf(korvella.text2) == accepted,
-                  "the trait box holds " + Shown(TextOf(korvella.text2)) + ", not " +
-                      Shown(accepted));
+            Check(TextOf(korvella.text2) == accepted, "the trait box holds " +
+                                                          Shown(TextOf(korvella.text2)) + ", not " +
+                                                          Shown(accepted));
             Check(!korvella.TipShown(), "a tip shows");
         }
     }
@@ -626,8 +635,8 @@ void CheckRefusals(const std::wstring& path) {
 
 struct Accessible {
     explicit Accessible(HWND window) {
-        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                   __uuidof(IAccessible), reinterpret_cast<void**>(&object));
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&object));
     }
     ~Accessible() {
         if (object) {
@@ -721,7 +730,8 @@ void CheckAccessibility(const std::wstring& path) {
         if (control.control.kind == form::Kind::TextBox) {
             Check(accessible.Role() == ROLE_SYSTEM_TEXT,
                   "its role is " + std::to_string(accessible.Role()) + ", not text");
-            Check(accessible.Value() == *control.value, "its value is " + Shown(accessible.Value()));
+            Check(accessible.Value() == *control.value,
+                  "its value is " + Shown(accessible.Value()));
             Check(((state & STATE_SYSTEM_READONLY) != 0) == control.control.locked,
                   control.control.locked ? "it is not read-only" : "it is read-only");
             Check((state & STATE_SYSTEM_FOCUSABLE) != 0, "it is not focusable");
@@ -732,8 +742,8 @@ void CheckAccessibility(const std::wstring& path) {
     watched_box = korvella.text1;
     // Every process's events, sorted by window in OnEvent: wine 8 delivers none to a hook
     // limited to one process.
-    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE,
-                                         nullptr, OnEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                         OnEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
     if (!Check(hook != nullptr, "SetWinEventHook failed")) {
         return;
     }

@@ -68,7 +68,8 @@ inline std::wstring ClassOf(HWND window) {
 inline std::wstring TextOf(HWND window) {
     const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto copied = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    const auto copied =
+        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(copied));
     return text;
 }
@@ -139,8 +140,9 @@ public:
 
     // Its exit code once it has ended within `timeout`; STILL_ACTIVE if it goes on running.
     DWORD AwaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        if (!Started() || WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count())) !=
-                              WAIT_OBJECT_0) {
+        if (!Started() ||
+            WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count())) !=
+                WAIT_OBJECT_0) {
             return STILL_ACTIVE;
         }
         DWORD code = STILL_ACTIVE;
