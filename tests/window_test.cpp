@@ -154,6 +154,8 @@ private slots:
     void resultBoxIgnoresEditing();
     void resultBoxSelectsAndCopies();
     void resultBoxRefusesDrops();
+    void doubleClickSelectsTheWholeNumber_data();
+    void doubleClickSelectsTheWholeNumber();
 
     void enterAndEscapePressNothing_data();
     void enterAndEscapePressNothing();
@@ -679,6 +681,62 @@ void WindowTest::resultBoxRefusesDrops() {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Text1, &drop);
     QVERIFY(Text1->text().isEmpty());
+}
+
+void WindowTest::doubleClickSelectsTheWholeNumber_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("clicked");  // the character double-clicked on
+    QTest::addColumn<QString>("selected");
+
+    // clang-format off
+    QTest::addRow("result -2 on its digit") << "Text1" << "-2" << 1 << "-2";
+    QTest::addRow("result -2 on its sign") << "Text1" << "-2" << 0 << "-2";
+    QTest::addRow("result 12") << "Text1" << "12" << 0 << "12";
+    QTest::addRow("trait -32768") << "Text2" << "-32768" << 3 << "-32768";
+    QTest::addRow("trait +5") << "Text2" << "+5" << 1 << "+5";
+    QTest::addRow("trait with blanks around") << "Text2" << "  -7  " << 3 << "-7";
+    // A minus right after a digit is no sign, and a word that is no number stays Qt's word.
+    QTest::addRow("trait 4-2 on the 2") << "Text2" << "4-2" << 2 << "2";
+    QTest::addRow("trait word") << "Text2" << "ab -3" << 1 << "ab";
+    // clang-format on
+}
+
+// What the user selects, copies and leaves in the X11 selection with a double-click.
+void WindowTest::doubleClickSelectsTheWholeNumber() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, clicked);
+    QFETCH(QString, selected);
+
+    auto* target = form->findChild<QLineEdit*>(box);
+    QVERIFY(target);
+    // The result box shows what a roll writes there; any count will do for its selection.
+    target->setText(text);
+    const auto caretX = [target](int at) {
+        target->setCursorPosition(at);
+        return target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const QPoint on((caretX(clicked) + caretX(clicked + 1)) / 2, target->height() / 2);
+    target->setCursorPosition(0);
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    if (clipboard->supportsSelection()) {
+        clipboard->clear(QClipboard::Selection);
+    }
+
+    // QTest's double-click ends on the second press; the user lets go of the button after it.
+    QTest::mouseDClick(target, Qt::LeftButton, {}, on);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, on);
+    QCOMPARE(target->selectedText(), selected);
+    if (clipboard->supportsSelection()) {
+        QCOMPARE(clipboard->text(QClipboard::Selection), selected);
+    }
+    QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), selected);
+    QCOMPARE(target->text(), text);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(target->selectedText(), text);
 }
 
 void WindowTest::enterAndEscapePressNothing_data() {

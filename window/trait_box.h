@@ -13,6 +13,7 @@
 // window for seconds and take about a hundred bytes a character. Its own length limit would cut a
 // paste short instead, and roll a number other than the one pasted. A trait value takes at most
 // a few characters; the limit lies far above that, where the box still answers at once.
+// A double-click selects the whole number, its sign with it.
 class TraitBox : public QLineEdit {
     Q_OBJECT
 
@@ -28,6 +29,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
