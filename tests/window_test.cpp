@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 
 #include "after_frame.h"
 #include "form1.h"
+#include "qt_texts.h"
 #include "roll.h"
 #include "trait_box.h"
 
@@ -171,6 +173,7 @@ private slots:
     void refusesWhatWouldMakeItTooLong_data();
     void refusesWhatWouldMakeItTooLong();
     void traitEditedBetweenRolls();
+    void contextMenuInTheUsersLanguage();
 
     void accessibleNamesAndStates_data();
     void accessibleNamesAndStates();
@@ -1033,6 +1036,67 @@ void WindowTest::traitEditedBetweenRolls() {
     QCOMPARE(Text2->text(), QString("-1"));
     pressRollIt();
     QCOMPARE(Text1->text(), QString("0"));
+}
+
+// Qt's own texts follow the user's language, German here, as the program loads them at start;
+// the trait box still refuses from its translated menu what would make it too long.
+void WindowTest::contextMenuInTheUsersLanguage() {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTranslator catalogue;
+    QVERIFY2(catalogue.load(german, "qtbase", "_",
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)),
+             "Qt's German catalogue is not installed (qt6-translations-l10n)");
+    const QString paste = catalogue.translate("QLineEdit", "&Paste");
+    const QString ctrl = catalogue.translate("QShortcut", "Ctrl");
+    QVERIFY(!paste.isEmpty() && paste != "&Paste" && !ctrl.isEmpty() && ctrl != "Ctrl");
+
+    QTranslator* translator = TranslateQtTexts(german);
+    QVERIFY(translator);
+    const auto untranslate = qScopeGuard([translator] {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    const auto pasteFromMenu = [this, &paste, &ctrl] {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, Text2->rect().center(),
+                                  Text2->mapToGlobal(Text2->rect().center()));
+        QApplication::sendEvent(Text2, &menuKey);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QList<QAction*> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(), [&paste](QAction* action) {
+            return action->text().section(u'\t', 0, 0) == paste;
+        });
+        QStringList texts;
+        for (const QAction* action : actions) {
+            texts << action->text();
+        }
+        QVERIFY2(found != actions.end(), qPrintable(texts.join(" | ")));
+        // Its shortcut's name too.
+        const QString shortcut = (*found)->text().section(u'\t', 1);
+        QVERIFY2(shortcut.startsWith(ctrl + u'+'), qPrintable(shortcut));
+        menu->setActiveAction(*found);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    };
+
+    QTest::mouseClick(Text2, Qt::LeftButton);
+    QApplication::clipboard()->setText(QString(TraitBox::kMaxLength + 1, u'7'));
+    pasteFromMenu();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(Text2->text().isEmpty());
+    QTRY_VERIFY(tip()->isVisible());
+    // The program's own texts stay as they are.
+    QVERIFY(tip()->text().startsWith("Too long"));
+    QCOMPARE(Label2->text(), QString("Trait Value:"));
+
+    QApplication::clipboard()->setText("12");
+    pasteFromMenu();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(Text2->text(), QString("12"));
 }
 
 void WindowTest::accessibleNamesAndStates_data() {
