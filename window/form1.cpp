@@ -91,8 +91,7 @@ Form1::Form1(QWidget* parent)
     setFont(FittedFont(
         font(), {LabelText(Label1), LabelText(Label2), BoxText(Text2, Text(form::kWidestTrait)),
                  BoxText(Text1, Text(form::kWidestResults[0])),
-                 BoxText(Text1, Text(form::kWidestResults[1])),
-                 ButtonText(Command1)}));
+                 BoxText(Text1, Text(form::kWidestResults[1])), ButtonText(Command1)}));
 
     Command1->setAutoDefault(false);
     Command1->setDefault(false);
@@ -142,8 +141,43 @@ bool Form1::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
 void Form1::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     if (size() == minimumSize()) {
+        Landed();
+    }
+}
+
+// Each time the window shows at its own size. Where nothing forced it about, where it is now is
+// its place. After a forced change it has asked for its place back; how the window manager reads
+// that place is not known beforehand: the X server takes it for the border's outer corner,
+// ICCCM for the client area's, and bspwm, for one, went from the first to the second between
+// its releases. So where the answer leaves the window off its place, the window asks once more,
+// corrected by what it has seen, and corrects every later request the same way from the start.
+// Only an answer that nothing else can have come between teaches it: not one after full screen
+// or maximized, from which the window manager returns the window on its own too. A window
+// manager that still leaves the window elsewhere has the last word.
+void Form1::Landed() {
+    const std::optional<QPoint> now = ScreenPlace(this);
+    if (!return_.underway || !now || !screenPlace_) {
         place_ = geometry().topLeft();
-        screenPlace_ = ScreenPlace(this);
+        screenPlace_ = now;
+        return;
+    }
+    if (*now == *screenPlace_) {
+        return_ = {};
+        return;
+    }
+    if (!return_.request || (return_.from && *now == *return_.from)) {
+        return;  // not answered yet
+    }
+    if (!shift_ && !return_.throughState && !return_.corrected) {
+        shift_ = *now - *return_.request;
+        return_.corrected = true;
+        return_.request = *screenPlace_ - *shift_;
+        return_.from = now;
+        AskForOwnGeometry(this, return_.request);
+    } else if (shift_ && !return_.throughState) {
+        return_ = {};
+        place_ = geometry().topLeft();
+        screenPlace_ = now;
     }
 }
 
@@ -174,7 +208,22 @@ void Form1::KeepFrameOnScreen() {
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool bound = OnWayland() && windowHandle() && (windowHandle()->windowStates() & kSized);
-    if (event->size() != minimumSize() && !bound && !AskForOwnGeometry(this, screenPlace_)) {
+    if (event->size() == minimumSize()) {
+        Landed();
+        return;
+    }
+    if (bound) {
+        return;
+    }
+    const std::optional<QPoint> request =
+        screenPlace_ ? std::optional(*screenPlace_ - shift_.value_or(QPoint())) : std::nullopt;
+    if (AskForOwnGeometry(this, request)) {
+        const bool throughState = return_.throughState;
+        return_ = {};
+        return_.underway = true;
+        return_.throughState = throughState || (windowState() & kSized);
+        return_.request = request;
+    } else {
         // Back where it was, too: full screen moved it to the corner.
         setGeometry(QRect(place_, minimumSize()));
     }
@@ -185,6 +234,7 @@ void Form1::resizeEvent(QResizeEvent* event) {
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & kSized) && !OnWayland()) {
+        return_.throughState = true;
         setWindowState(windowState() & ~kSized);
     }
 }

@@ -39,6 +39,7 @@ private:
     void Command1_Click();
     void ShowFailure(const QString& hint);
     void KeepFrameOnScreen();
+    void Landed();
     void RefuseState(Qt::WindowState state);
     void MapAfresh();
     void AfterFrames(std::function<void()> step);
@@ -64,5 +65,17 @@ private:
     bool remapping_ = false;  // on Wayland, waiting to be mapped afresh
     bool closing_ = false;    // on Wayland, closing once Qt is done with its frames
     QPoint place_;            // the client area's place while the window has its own size
-    std::optional<QPoint> screenPlace_;  // on X11, the place to ask for to return there
+    std::optional<QPoint> screenPlace_;  // on X11, where the window returns to (ScreenPlace)
+
+    // On X11, the way back from a forced change (see Landed()).
+    struct Return {
+        bool underway = false;          // forced out of its size, not yet back at its place
+        bool throughState = false;      // full screen or maximized on the way
+        std::optional<QPoint> request;  // the place last asked for
+        std::optional<QPoint> from;     // where the window was when it asked at its own size
+        bool corrected = false;         // asked again, corrected by what the first answer showed
+    } return_;
+    // Where the window manager puts the window, less the place asked for: learned from the first
+    // answer to a request that nothing else can have moved the window after.
+    std::optional<QPoint> shift_;
 };

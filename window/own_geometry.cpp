@@ -23,11 +23,10 @@ std::optional<QPoint> ScreenPlace(const QWidget* window) {
         return std::nullopt;
     }
     // A window manager that frames the window in a window of its own reads the client area's
-    // place from a request, as Qt asks for it. One that leaves the window on the root (bspwm,
-    // dwm) takes it the way the X server does, as the place of the border's outer corner: asked
-    // for the client area's place, it would leave the window a border width off, further with
-    // every forced change. The border's width is the one the window has now: some take it away
-    // while the window is full screen.
+    // place from a request, as Qt asks for it. Where one leaves the window on the root (bspwm,
+    // dwm), the X server places it by its border's outer corner, and that is its place here.
+    // The border's width is the one the window has now: some take it away while the window is
+    // full screen.
     if (tree->parent == tree->root) {
         return QPoint(geometry->x, geometry->y);
     }
@@ -39,7 +38,7 @@ std::optional<QPoint> ScreenPlace(const QWidget* window) {
     return QPoint(place->dst_x, place->dst_y);
 }
 
-bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place) {
+bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> request) {
     const X11* x11 = OnX11();
     if (x11 == nullptr) {
         return false;
@@ -48,10 +47,10 @@ bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place) {
     std::uint16_t mask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     std::array<std::uint32_t, 4> values{};
     std::size_t count = 0;
-    if (place && place != ScreenPlace(window)) {
+    if (request) {
         mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
-        values[count++] = std::uint32_t(place->x());
-        values[count++] = std::uint32_t(place->y());
+        values[count++] = std::uint32_t(request->x());
+        values[count++] = std::uint32_t(request->y());
     }
     values[count++] = std::uint32_t(size.width());
     values[count++] = std::uint32_t(size.height());

@@ -11,8 +11,9 @@ class QWidget;
 // Nothing on other platforms.
 std::optional<QPoint> ScreenPlace(const QWidget* window);
 
-// Asks the window manager for the window's fixed size again, and for `place` (as ScreenPlace
-// gave it) where it has moved from there. Only asks: Qt goes on drawing the size the window has,
-// so where the window manager insists on another one (tiling), the whole of it is drawn. Returns
-// false where the platform has no such request (anything but X11).
-bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place);
+// Asks the window manager for the window's fixed size again, and where given, for the place
+// `request`, in the terms of ScreenPlace as the window manager is to read it (Form1 learns how
+// it does). Only asks: Qt goes on drawing the size the window has, so where the window manager
+// insists on another one (tiling), the whole of it is drawn. Returns false where the platform
+// has no such request (anything but X11).
+bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> request);
