@@ -146,38 +146,48 @@ void Form1::moveEvent(QMoveEvent* event) {
 }
 
 // Each time the window shows at its own size. Where nothing forced it about, where it is now is
-// its place. After a forced change it has asked for its place back; how the window manager reads
+// its place. After a forced change it asks for its place back; how the window manager reads
 // that place is not known beforehand: the X server takes it for the border's outer corner,
 // ICCCM for the client area's, and bspwm, for one, went from the first to the second between
-// its releases. So where the answer leaves the window off its place, the window asks once more,
-// corrected by what it has seen, and corrects every later request the same way from the start.
-// Only an answer that nothing else can have come between teaches it: not one after full screen
-// or maximized, from which the window manager returns the window on its own too. A window
-// manager that still leaves the window elsewhere has the last word.
+// its releases. So where an answer leaves the window off its place, it asks once more, corrected
+// by what it has seen, and corrects every later request the same way from the start. Only an
+// answer that nothing else can have come between teaches it: not one to a request made while
+// the window was full screen or maximized, from which the window manager returns it on its own
+// as well. A window manager that still leaves the window elsewhere has the last word.
 void Form1::Landed() {
     const std::optional<QPoint> now = ScreenPlace(this);
     if (!return_.underway || !now || !screenPlace_) {
         place_ = geometry().topLeft();
         screenPlace_ = now;
+        homeBorder_ = BorderWidth(this);
         return;
     }
     if (*now == *screenPlace_) {
         return_ = {};
         return;
     }
-    if (!return_.request || (return_.from && *now == *return_.from)) {
-        return;  // not answered yet
-    }
-    if (!shift_ && !return_.throughState && !return_.corrected) {
-        shift_ = *now - *return_.request;
-        return_.corrected = true;
-        return_.request = *screenPlace_ - *shift_;
+    const auto ask = [this, &now] {
+        return_.request = *screenPlace_ - shift_;
         return_.from = now;
         AskForOwnGeometry(this, return_.request);
-    } else if (shift_ && !return_.throughState) {
+    };
+    if (!return_.request) {
+        // Back from a state the window manager returned it from by itself, elsewhere.
+        return_.throughState = false;
+        ask();
+    } else if (return_.from && *now == *return_.from) {
+        // Not answered yet.
+    } else if (return_.throughState) {
+        // Not an answer to go by.
+    } else if (!return_.corrected) {
+        shift_ = *now - *return_.request;
+        return_.corrected = true;
+        ask();
+    } else {
         return_ = {};
         place_ = geometry().topLeft();
         screenPlace_ = now;
+        homeBorder_ = BorderWidth(this);
     }
 }
 
@@ -215,8 +225,12 @@ void Form1::resizeEvent(QResizeEvent* event) {
     if (bound) {
         return;
     }
+    // Full screen takes the border away on some window managers (bspwm): such a state the window
+    // manager returns the window from by itself, and a request for a place made meanwhile might
+    // be read by the border it has then.
+    const bool inState = BorderWidth(this) != homeBorder_;
     const std::optional<QPoint> request =
-        screenPlace_ ? std::optional(*screenPlace_ - shift_.value_or(QPoint())) : std::nullopt;
+        screenPlace_ && !inState ? std::optional(*screenPlace_ - shift_) : std::nullopt;
     if (AskForOwnGeometry(this, request)) {
         const bool throughState = return_.throughState;
         return_ = {};

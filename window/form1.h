@@ -75,7 +75,8 @@ private:
         std::optional<QPoint> from;     // where the window was when it asked at its own size
         bool corrected = false;         // asked again, corrected by what the first answer showed
     } return_;
-    // Where the window manager puts the window, less the place asked for: learned from the first
-    // answer to a request that nothing else can have moved the window after.
-    std::optional<QPoint> shift_;
+    std::optional<int> homeBorder_;  // the border the window had at its place
+    // Where the window manager puts the window, less the place asked for: learned from an answer
+    // to a request that nothing else can have moved the window after.
+    QPoint shift_;
 };

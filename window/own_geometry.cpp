@@ -38,6 +38,19 @@ std::optional<QPoint> ScreenPlace(const QWidget* window) {
     return QPoint(place->dst_x, place->dst_y);
 }
 
+std::optional<int> BorderWidth(const QWidget* window) {
+    const X11* x11 = OnX11();
+    if (x11 == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+        return std::nullopt;
+    }
+    const auto geometry = Own(x11->get_geometry_reply(
+        x11->connection, x11->get_geometry(x11->connection, window->winId()), nullptr));
+    if (!geometry) {
+        return std::nullopt;
+    }
+    return int(geometry->border_width);
+}
+
 bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> request) {
     const X11* x11 = OnX11();
     if (x11 == nullptr) {
