@@ -114,6 +114,7 @@ void Form1::showEvent(QShowEvent* event) {
     KeepFrameOnScreen();
     place_ = geometry().topLeft();
     screenPlace_ = ScreenPlace(this);
+    homeBorder_ = RootBorder(this);
 }
 
 // The first paint comes once the window manager has framed and mapped the window. Qt may still
@@ -126,6 +127,7 @@ void Form1::paintEvent(QPaintEvent* event) {
         framed_ = true;
         KeepFrameOnScreen();
         screenPlace_ = ScreenPlace(this);
+        homeBorder_ = RootBorder(this);
         AskWhereTheFrameIs(this);
     }
 }
@@ -156,10 +158,10 @@ void Form1::moveEvent(QMoveEvent* event) {
 // as well. A window manager that still leaves the window elsewhere has the last word.
 void Form1::Landed() {
     const std::optional<QPoint> now = ScreenPlace(this);
-    if (!return_.underway || !now || !screenPlace_) {
+    if (!return_.underway || !now || !screenPlace_ || !homeBorder_) {
         place_ = geometry().topLeft();
         screenPlace_ = now;
-        homeBorder_ = BorderWidth(this);
+        homeBorder_ = RootBorder(this);
         return;
     }
     if (*now == *screenPlace_) {
@@ -187,7 +189,7 @@ void Form1::Landed() {
         return_ = {};
         place_ = geometry().topLeft();
         screenPlace_ = now;
-        homeBorder_ = BorderWidth(this);
+        homeBorder_ = RootBorder(this);
     }
 }
 
@@ -228,9 +230,17 @@ void Form1::resizeEvent(QResizeEvent* event) {
     // Full screen takes the border away on some window managers (bspwm): such a state the window
     // manager returns the window from by itself, and a request for a place made meanwhile might
     // be read by the border it has then.
-    const bool inState = BorderWidth(this) != homeBorder_;
-    const std::optional<QPoint> request =
-        screenPlace_ && !inState ? std::optional(*screenPlace_ - shift_) : std::nullopt;
+    // A window manager that frames the window reads the client area's place from a request, as
+    // Qt asks for it, and is asked for it only where the window has moved.
+    const bool inState = RootBorder(this) != homeBorder_;
+    std::optional<QPoint> request;
+    if (!homeBorder_) {
+        if (screenPlace_ != ScreenPlace(this)) {
+            request = screenPlace_;
+        }
+    } else if (screenPlace_ && !inState) {
+        request = *screenPlace_ - shift_;
+    }
     if (AskForOwnGeometry(this, request)) {
         const bool throughState = return_.throughState;
         return_ = {};

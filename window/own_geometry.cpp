@@ -38,14 +38,18 @@ std::optional<QPoint> ScreenPlace(const QWidget* window) {
     return QPoint(place->dst_x, place->dst_y);
 }
 
-std::optional<int> BorderWidth(const QWidget* window) {
+std::optional<int> RootBorder(const QWidget* window) {
     const X11* x11 = OnX11();
     if (x11 == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
         return std::nullopt;
     }
-    const auto geometry = Own(x11->get_geometry_reply(
-        x11->connection, x11->get_geometry(x11->connection, window->winId()), nullptr));
-    if (!geometry) {
+    xcb_connection_t* const connection = x11->connection;
+    const xcb_window_t id = window->winId();
+    const auto tree =
+        Own(x11->query_tree_reply(connection, x11->query_tree(connection, id), nullptr));
+    const auto geometry =
+        Own(x11->get_geometry_reply(connection, x11->get_geometry(connection, id), nullptr));
+    if (!tree || !geometry || tree->parent != tree->root) {
         return std::nullopt;
     }
     return int(geometry->border_width);

@@ -11,9 +11,9 @@ class QWidget;
 // Nothing on other platforms.
 std::optional<QPoint> ScreenPlace(const QWidget* window);
 
-// The width of the border a window manager gives a window that it leaves on the root; 0 for one
-// that it frames. Nothing on other platforms.
-std::optional<int> BorderWidth(const QWidget* window);
+// The width of the border a window manager gives a window that it leaves on the root (bspwm,
+// dwm); nothing for one that it frames in a window of its own, and on other platforms.
+std::optional<int> RootBorder(const QWidget* window);
 
 // Asks the window manager for the window's fixed size again, and where given, for the place
 // `request`, in the terms of ScreenPlace as the window manager is to read it (Form1 learns how
