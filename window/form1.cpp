@@ -227,18 +227,21 @@ void Form1::resizeEvent(QResizeEvent* event) {
     if (bound) {
         return;
     }
-    // Full screen takes the border away on some window managers (bspwm): such a state the window
-    // manager returns the window from by itself, and a request for a place made meanwhile might
-    // be read by the border it has then.
     // A window manager that frames the window reads the client area's place from a request, as
     // Qt asks for it, and is asked for it only where the window has moved.
-    const bool inState = RootBorder(this) != homeBorder_;
     std::optional<QPoint> request;
     if (!homeBorder_) {
         if (screenPlace_ != ScreenPlace(this)) {
             request = screenPlace_;
         }
-    } else if (screenPlace_ && !inState) {
+    } else if (RootBorder(this) != homeBorder_ || event->size() == screen()->geometry().size()) {
+        // Full screen, on the way there or back: the window manager returns the window from it
+        // by itself, and reads a request made meanwhile by the border the window has then,
+        // which it takes away there (bspwm). The window asks from its own size again.
+        return_ = {};
+        return_.underway = true;
+        return;
+    } else if (screenPlace_) {
         request = *screenPlace_ - shift_;
     }
     if (AskForOwnGeometry(this, request)) {
@@ -258,6 +261,10 @@ void Form1::resizeEvent(QResizeEvent* event) {
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & kSized) && !OnWayland()) {
+        // The window manager may return the window from the state after the window is back at
+        // its own size, and elsewhere: a forced change too, answered from there.
+        return_ = {};
+        return_.underway = true;
         return_.throughState = true;
         setWindowState(windowState() & ~kSized);
     }
