@@ -22,9 +22,10 @@ int main(int argc, char* argv[]) {
     // The boxes' context menus and their shortcuts in the desktop's language.
     TranslateQtTexts(QLocale());
 
-    WindowIcon icon(kIconPictures, kIconCardinals);
     Form1 form;
-    icon.GiveTo(&form);
+    // The window's own icon rather than the application's, which Qt would give each of its
+    // windows, the failure tip's too.
+    form.setWindowIcon(IconFromPictures(kIconPictures));
     form.show();
     return app.exec();
 }

@@ -40,6 +40,16 @@ test_packages+=(qt6-translations-l10n)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 
+# The packages of the README's by-hand build: its indented apt-get line that installs cmake,
+# with the lines it continues onto. CI holds them to build_packages and installs them as written.
+readme_build_packages() {
+    awk '
+        /^ +apt-get install --no-install-recommends cmake / { line = 1 }
+        line { text = text " " $0; if ($0 !~ /\\$/) exit }
+        END { gsub(/\\/, " ", text); sub(/.*--no-install-recommends/, "", text); print text }
+    ' README.md | xargs
+}
+
 # Whatever a script starts in the background, and the temporary folders it makes, end with it.
 temp_dirs=()
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "${temp_dirs[@]}"' EXIT
@@ -54,10 +64,14 @@ need_root() {
 
 # Installs whichever of the named Debian packages are missing: as root with apt-get, else
 # through sudo, else says what to install and stops. sudo is asked first without a password
-# (-n), so a user it refuses, or one it cannot ask for a password, gets the same next step as
-# on a machine without sudo.
+# (-n): a user it lets in without one goes ahead; one it refuses outright, or one it would ask
+# for a password without a terminal to ask on, gets the same next step as on a machine without
+# sudo. With --leave-out-unavailable first, packages that this release's archive has none of
+# are left out and named in unavailable_packages; without it, such a package fails the install.
+unavailable_packages=()
 install_missing() {
-    local missing=() package
+    local missing=() package leave_out=
+    [[ ${1:-} == --leave-out-unavailable ]] && { leave_out=1; shift; }
     if ! command -v dpkg-query >/dev/null 2>&1; then
         say "this is not a Debian-like system; install the equivalents of: $*"
         return 0
@@ -69,33 +83,86 @@ install_missing() {
     ((${#missing[@]})) || return 0
 
     # sudo starts apt-get with an environment of its own, so the frontend goes on the command
-    # line: debconf asks nothing, with or without a terminal.
-    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+    # line: debconf asks nothing, with or without a terminal. Another apt (an unattended
+    # upgrade, a second script) may hold dpkg's lock for a while.
+    local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
     if ((EUID != 0)); then
         command -v sudo >/dev/null 2>&1 || need_root "${missing[@]}"
         if ! sudo -n true 2>/dev/null; then
+            # Without asking, sudo says which it is: a password is required, or the user may
+            # not run it at all.
+            local answer
+            answer=$(LC_ALL=C sudo -n -v 2>&1)
+            if [[ $answer != *"password is required"* ]]; then
+                say "sudo will not run apt-get for ${USER:-you} here (${answer#sudo: })"
+                need_root "${missing[@]}"
+            fi
             # sudo reads the password from the controlling terminal; without one it cannot ask.
-            { : </dev/tty; } 2>/dev/null || need_root "${missing[@]}"
-            say "installing ${missing[*]} needs root: sudo asks for your password"
+            if ! { : </dev/tty; } 2>/dev/null; then
+                say "sudo needs your password, and there is no terminal here to ask for it on"
+                need_root "${missing[@]}"
+            fi
+            say "installing packages needs root: sudo asks for your password"
             sudo -v || need_root "${missing[@]}"
         fi
         apt=(sudo "${apt[@]}")
     fi
+    say "${#missing[@]} packages to install; reading Debian's package lists first"
+    "${apt[@]}" update -qq || { say "apt-get update failed"; exit 1; }
+    local available=() release
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-$ID}")
+    for package in "${missing[@]}"; do
+        if [[ $(apt-cache policy "$package" 2>/dev/null) =~ Candidate:\ [^\(] ]]; then
+            available+=("$package")
+        elif [[ -n $leave_out ]]; then
+            unavailable_packages+=("$package")
+        else
+            say "Debian $release's archive has no package $package"
+            exit 1
+        fi
+    done
+    missing=("${available[@]}")
+    ((${#missing[@]})) || return 0
+    local count
+    count=$("${apt[@]}" install -s --no-install-recommends "${missing[@]}" 2>/dev/null |
+        grep -c '^Inst ')
     say "installing ${missing[*]}"
-    # Another apt (an unattended upgrade, a second script) may hold dpkg's lock for a while.
-    apt+=(-o DPkg::Lock::Timeout=600)
-    "${apt[@]}" update -qq &&
-        "${apt[@]}" install -y -qq --no-install-recommends \
-            "${missing[@]}" >/dev/null ||
-        { say "could not install: ${missing[*]}"; exit 1; }
+    say "that is $count packages with what they need; one line as each is set up:"
+    "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" | show_progress "$count"
+    ((PIPESTATUS[0] == 0)) || { say "could not install: ${missing[*]}"; exit 1; }
 }
 
-# Configures one preset from CMakePresets.json and builds it: all of it, or the targets named.
+# Turns apt-get's output into a few lines a user can follow: one as each tenth of the packages
+# is downloaded, and one as each package is set up.
+show_progress() {
+    local total=$1 line fetched=0 tenth=0 set_up=0 words
+    while IFS= read -r line; do
+        case $line in
+        Get:*)
+            fetched=$((fetched + 1))
+            if ((total && fetched * 10 / total > tenth)); then
+                tenth=$((fetched * 10 / total))
+                say "downloaded $fetched of $total packages"
+            fi
+            ;;
+        'Setting up '*)
+            set_up=$((set_up + 1))
+            read -ra words <<<"$line"
+            say "[$set_up/$total] set up ${words[2]%:*}"
+            ;;
+        esac
+    done
+}
+
+# Configures one preset from CMakePresets.json, with configure_options, and builds it: all of
+# it, or the targets named.
+configure_options=()
 build() {
     local preset=$1 targets=()
     shift
     (($#)) && targets=(--target "$@")
-    cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "${targets[@]}" ||
+    cmake --preset "$preset" "${configure_options[@]}" >/dev/null &&
+        cmake --build --preset "$preset" "${targets[@]}" ||
         { say "the $preset build failed"; exit 1; }
 }
 
@@ -106,7 +173,10 @@ ensure_display() {
     [[ -n ${DISPLAY:-} ]] && return 0
     local xdir
     xdir=$(mktemp -d) && temp_dirs+=("$xdir")
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xdir/display" 2>"$xdir/xvfb.log" &
+    # -noreset: by default the X server resets when its last client disconnects, and drops any
+    # connection still being set up, which is openbox's while xprop polls below.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$xdir/display" \
+        2>"$xdir/xvfb.log" &
     for _ in $(seq 100); do [[ -s $xdir/display ]] && break; sleep 0.1; done
     [[ -s $xdir/display ]] || { cat "$xdir/xvfb.log" >&2; say "Xvfb did not start"; exit 1; }
     export DISPLAY=":$(cat "$xdir/display")"

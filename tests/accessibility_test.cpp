@@ -10,6 +10,7 @@
 
 #include "form1.h"
 #include "trait_box.h"
+#include "window_support.h"
 
 namespace {
 
@@ -79,11 +80,7 @@ void AccessibilityTest::cleanup() {
 }
 
 void AccessibilityTest::typeTrait(const QString& text) {
-    QTest::mouseClick(Text2, Qt::LeftButton);
-    QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Text2, Qt::Key_Backspace);
-    QTest::keyClicks(Text2, text);
-    QCOMPARE(Text2->text(), text);
+    TypeInto(Text2, text);
 }
 
 // Presses "Roll It" with the mouse, or with Space after tabbing to it; either way the focus

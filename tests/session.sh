@@ -31,7 +31,10 @@ await() {
 }
 
 if [[ $desktop != sway ]]; then
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    # -noreset: by default the X server resets when its last client disconnects, and drops any
+    # connection still being set up, which is the window manager's while xprop polls below.
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$dir/display" \
+        2>"$dir/xvfb.log" &
     await test -s "$dir/display" || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$dir/display")"
 fi

@@ -14,45 +14,24 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 #include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
 #include <memory>
 
-#include "after_frame.h"
+#include "desktop/after_frame.h"
 #include "form1.h"
 #include "qt_texts.h"
 #include "roll.h"
 #include "trait_box.h"
+#include "window_support.h"
 
 namespace {
 
 // The layout's own unit; Qt's device-independent pixel is 15 of them.
 QRect Twips(int left, int top, int width, int height) {
     return {left / 15, top / 15, width / 15, height / 15};
-}
-
-// The rooms the style gives a box's and the button's texts, as those controls lay them out.
-QRect TextRoom(const QLineEdit* box) {
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.rect = box->contentsRect();
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    option.state |= QStyle::State_Sunken;
-    return box->style()
-        ->subElementRect(QStyle::SE_LineEditContents, &option, box)
-        .marginsRemoved(box->textMargins());
-}
-
-QRect TextRoom(const QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
 }
 
 // The bounding box of what is drawn dark inside `area` of an image, in its device-independent
@@ -289,11 +268,7 @@ void WindowTest::verifyTipCoversNothing() {
 }
 
 void WindowTest::typeTrait(const QString& text) {
-    QTest::mouseClick(Text2, Qt::LeftButton);
-    QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Text2, Qt::Key_Backspace);
-    QTest::keyClicks(Text2, text);
-    QCOMPARE(Text2->text(), text);
+    TypeInto(Text2, text);
 }
 
 void WindowTest::pasteTrait(const QString& text) {

@@ -17,28 +17,37 @@ Shown LabelText(const QLabel* label) {
     return {label->text(), QSizeF(label->buddy()->x() - label->x(), label->height())};
 }
 
-// The line a box draws its text in: the style's contents rect, less QLineEdit's own margin of
-// two pixels either side (QLineEditPrivate::horizontalMargin) and one pixel for the caret.
-// Text that does not fit this line scrolls, and with the caret at its end the start goes.
-Shown BoxText(const QLineEdit* box, const QString& widest) {
-    constexpr int kMargin = 2;
+QRect TextRoom(const QLineEdit* box) {
     QStyleOptionFrame option;
     option.initFrom(box);
     option.rect = box->contentsRect();
     option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
     option.state |= QStyle::State_Sunken;
-    const QRect contents = box->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
-                               .marginsRemoved(box->textMargins());
+    return box->style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+        .marginsRemoved(box->textMargins());
+}
+
+QRect TextRoom(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
+// The line a box draws its text in: its text room, less QLineEdit's own margin of two pixels
+// either side and one pixel for the caret. Text that does not fit this line scrolls, and with
+// the caret at its end the start goes. Qt has no public way to ask for the margin
+// (QLineEditPrivate::horizontalMargin, 2 in Qt 6.4 to 6.8); the window tests find every text
+// whole in its box, so a change of it shows there.
+Shown BoxText(const QLineEdit* box, const QString& widest) {
+    constexpr int kMargin = 2;
+    const QRect contents = TextRoom(box);
     return {widest, QSizeF(contents.width() - 2 * kMargin - 1, contents.height())};
 }
 
 Shown ButtonText(const QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    return {button->text(),
-            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size()};
+    return {button->text(), TextRoom(button).size()};
 }
 
 // How much smaller than `font` the texts must be to fit their rooms; 1 or more if they fit.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
 
@@ -15,6 +16,10 @@ struct Shown {
     QString text;
     QSizeF room;
 };
+
+// The rooms the style gives a box's and a button's texts, as those controls lay them out.
+QRect TextRoom(const QLineEdit* box);
+QRect TextRoom(const QPushButton* button);
 
 Shown LabelText(const QLabel* label);
 // `widest` is the widest text the box must show.

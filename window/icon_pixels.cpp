@@ -22,11 +22,10 @@ int main(int argc, char* argv[]) {
     out << "// Made by icon_pixels from the icon's pictures; not to be edited.\n"
            "#pragma once\n\n#include <array>\n#include <cstdint>\n\n#include \"window_icon.h\"\n\n"
            "namespace {\n\n";
-    // One array as X11's _NET_WM_ICON holds the pictures, each one's width, height and pixels
-    // in turn, which the pictures point into.
+    // One array of every picture's pixels in turn, which the pictures point into.
     QStringList pictures;
     qsizetype at = 0;
-    out << "constexpr std::uint32_t kIconCardinals[] = {";
+    out << "constexpr std::uint32_t kIconPixels[] = {";
     for (int i = 2; i < argc; ++i) {
         const QImage image =
             QImage(QString::fromLocal8Bit(argv[i]), "png").convertToFormat(QImage::Format_ARGB32);
@@ -34,7 +33,6 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "icon_pixels: %s is no square PNG\n", argv[i]);
             return 1;
         }
-        out << "\n    " << image.width() << "u, " << image.height() << "u,";
         for (int y = 0; y < image.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < image.width(); ++x) {
@@ -42,15 +40,12 @@ int main(int argc, char* argv[]) {
                     << QStringLiteral("%1").arg(line[x], 8, 16, QLatin1Char('0')) << "u,";
             }
         }
-        pictures << QStringLiteral("    IconPicture{%1, kIconCardinals + %2},\n")
+        pictures << QStringLiteral("    IconPicture{%1, kIconPixels + %2},\n")
                         .arg(image.width())
-                        .arg(at + 2);
-        at += 2 + qsizetype(image.width()) * image.height();
+                        .arg(at);
+        at += qsizetype(image.width()) * image.height();
     }
-    out << "\n};\n"
-        << "// Any X server takes it in one request: the core protocol's longest, less its "
-           "header.\n"
-        << "static_assert(std::size(kIconCardinals) <= 65535 - 6);\n\n"
+    out << "\n};\n\n"
         << "constexpr std::array kIconPictures{\n"
         << pictures.join(QString()) << "};\n\n"
         << "}  // namespace\n";

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "after_frame.h"
+#include "desktop/after_frame.h"
 
 Tip::Tip(QWidget* window) : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
     setObjectName(QStringLiteral("tip"));

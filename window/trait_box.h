@@ -11,8 +11,10 @@
 // Qt's line edit lays out and draws its whole text on every change, paint and caret blink, and
 // keeps an undo step for every character inserted, so a pasted document or log would freeze the
 // window for seconds and take about a hundred bytes a character. Its own length limit would cut a
-// paste short instead, and roll a number other than the one pasted. A trait value takes at most
-// a few characters; the limit lies far above that, where the box still answers at once.
+// paste short instead, and roll a number other than the one pasted. A QValidator sees an edit
+// only once the line edit has taken all of it in, an undo step a character, and a length limit
+// under it makes Qt 6.4 report one refusal twice. A trait value takes at most a few characters;
+// the limit lies far above that, where the box still answers at once.
 // A double-click selects the whole number, its sign with it.
 class TraitBox : public QLineEdit {
     Q_OBJECT

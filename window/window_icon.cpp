@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-#include "x11.h"
-
 namespace {
 
 class PicturesEngine : public QIconEngine {
@@ -41,10 +39,18 @@ public:
         return QSize(side, side).boundedTo(size);
     }
 
+    // In the application's device-independent pixels. Qt's X11 plugin (6.4 to 6.8) writes the
+    // window's _NET_WM_ICON from the pixmap of each available size, and a pixmap is asked for
+    // at its size times the application's device pixel ratio: offered at their own sizes, the
+    // pictures would reach the window manager at twice the scale as 32, 44, 48, 64, 96, 128
+    // and 128 pixels, the small ones missing. Offered so, each arrives as it is at any whole
+    // scale. No Qt bug found.
     QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
         QList<QSize> sizes;
         for (const IconPicture& picture : pictures_) {
-            sizes << QSize(picture.size, picture.size);
+            const int side = qRound(picture.size / ratio);
+            sizes << QSize(side, side);
         }
         return sizes;
     }
@@ -87,20 +93,4 @@ QIcon IconFromPictures(std::span<const IconPicture> pictures) {
         return {};
     }
     return QIcon(new PicturesEngine(pictures));
-}
-
-WindowIcon::WindowIcon(std::span<const IconPicture> pictures,
-                       std::span<const std::uint32_t> cardinals)
-    : pictures_(pictures), cardinals_(cardinals) {}
-
-void WindowIcon::GiveTo(QWidget* window) {
-    const X11* x11 = OnX11();
-    if (x11 == nullptr) {
-        window->setWindowIcon(IconFromPictures(pictures_));
-        return;
-    }
-    if (const xcb_atom_t atom = atom_.Get(); atom != XCB_ATOM_NONE) {
-        x11->change_property(x11->connection, XCB_PROP_MODE_REPLACE, window->winId(), atom,
-                             XCB_ATOM_CARDINAL, 32, cardinals_.size(), cardinals_.data());
-    }
 }

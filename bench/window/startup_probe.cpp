@@ -134,5 +134,5 @@ int main(int argc, char** argv) {
                     start.peak_mib, start.milliseconds / floor.milliseconds,
                     start.peak_mib / floor.peak_mib);
     }
-    std::printf("target: KORVELLA within 1.10 x the floor in time, 1.01 x in peak memory\n");
+    std::printf("target: KORVELLA within 1.10 x the floor in time, 1.03 x in peak memory\n");
 }

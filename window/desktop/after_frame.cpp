@@ -1,13 +1,14 @@
 #include "after_frame.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <utility>
 #include <vector>
+
+#include "platform.h"
 
 namespace {
 
@@ -65,8 +66,7 @@ private:
 
 void AfterFrame(QWidget* window, std::function<void()> step) {
     QWindow* handle = window->windowHandle();
-    if (QGuiApplication::platformName() != QLatin1StringView("wayland") || !handle ||
-        !handle->isExposed()) {
+    if (CurrentPlatform() != Platform::Wayland || !handle || !handle->isExposed()) {
         step();
         return;
     }

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The scripts' own behaviour where it needs neither root nor the network: scripts/test-on's
+# usage and its refusals, which come before it installs or mounts anything; the README's by-hand
+# package line against build_packages; and the install's progress lines from apt's output.
+#   scripts_test.sh SOURCE_DIR
+set -uo pipefail
+source=$1
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# scripts/test-on ARGUMENT...: its exit code, standard output and standard error, with no
+# sudo to turn to, so that a refusal that came too late would show as a failure to get root.
+test_on() {
+    out=$(PATH=/usr/bin:/bin env -u DISPLAY "$source/scripts/test-on" "$@" 2>"$dir/stderr")
+    status=$?
+    err=$(cat "$dir/stderr")
+}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+for help in --help -h; do
+    test_on "$help"
+    ((status == 0)) || fail "test-on $help exited $status"
+    [[ $out == usage:* && $out == *--accept-expired-release* ]] ||
+        fail "test-on $help printed no usage: $out"
+done
+while IFS='|' read -r arguments expected; do
+    read -ra words <<<"$arguments"
+    test_on "${words[@]}"
+    ((status == 2)) || fail "test-on $arguments exited $status, not 2"
+    [[ $err == *"$expected"*usage:* ]] ||
+        fail "test-on $arguments did not say '$expected' with the usage: $err"
+    [[ -z $out ]] || fail "test-on $arguments printed on standard output: $out"
+done <<'EOF'
+|which release?
+--bogus|unknown option: --bogus
+bookworm --bogus|unknown option: --bogus
+bookworm --keep|--keep needs a folder
+bookworm --keep --share-display|--keep needs a folder
+bookworm trixie|one release at a time
+../etc|not a Debian release's name
+bookworm --share-display|--share-display needs a local X display
+EOF
+
+cd "$source" || exit 1
+source scripts/lib.sh
+trap 'rm -rf "$dir"' EXIT
+
+# The README's line as CI reads it is build_packages, in the same order.
+[[ $(readme_build_packages) == "${build_packages[*]}" ]] ||
+    fail "README's by-hand line '$(readme_build_packages)' is not build_packages '${build_packages[*]}'"
+
+# Progress: a line at each tenth of the downloads, one per package set up, without its
+# architecture.
+progress=$(show_progress 3 2>&1 <<'EOF'
+Reading package lists...
+Get:1 http://archive.invalid/debian bookworm/main amd64 libfoo1 amd64 1.0-1 [10 kB]
+Get:2 http://archive.invalid/debian bookworm/main amd64 foo-data all 1.0-1 [5 kB]
+Get:3 http://archive.invalid/debian bookworm/main amd64 foo amd64 1.0-1 [7 kB]
+Fetched 22 kB in 0s (100 kB/s)
+Selecting previously unselected package libfoo1:amd64.
+Unpacking libfoo1:amd64 (1.0-1) ...
+Setting up libfoo1:amd64 (1.0-1) ...
+Setting up foo-data (1.0-1) ...
+Setting up foo (1.0-1) ...
+Processing triggers for libc-bin (2.36-9) ...
+EOF
+)
+expected='korvella: downloaded 1 of 3 packages
+korvella: downloaded 2 of 3 packages
+korvella: downloaded 3 of 3 packages
+korvella: [1/3] set up libfoo1
+korvella: [2/3] set up foo-data
+korvella: [3/3] set up foo'
+[[ $progress == "$expected" ]] || fail "progress lines:"$'\n'"$progress"$'\n'"expected:"$'\n'"$expected"
+
+((failures == 0)) && echo "scripts_test: all checks passed"
+exit $((failures != 0))
