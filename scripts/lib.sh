@@ -37,6 +37,9 @@ test_packages+=(devscripts)
 # window natively on a wlroots compositor with wtype to type on its seat, and ImageMagick's
 # import to take the window's pixels.
 test_packages+=(i3-wm bspwm dwm sway wtype imagemagick)
+# Qt's own translations, which the window loads for the user's language: the German context
+# menu is tried from them.
+test_packages+=(qt6-translations-l10n)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
 
