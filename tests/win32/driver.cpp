@@ -684,12 +684,17 @@ struct Accessible {
     }();
 };
 
-// The events on the result box that tell a screen reader its text has changed.
+// The events on the result box that tell a screen reader its text has changed, and the
+// windows whose name changed.
 std::vector<DWORD> result_box_events;
+std::vector<HWND> renamed;
 HWND watched_box = nullptr;
 
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
                       DWORD) {
+    if (event == EVENT_OBJECT_NAMECHANGE) {
+        renamed.push_back(window);
+    }
     if (window == watched_box && object == OBJID_CLIENT && child == CHILDID_SELF &&
         (event == EVENT_OBJECT_VALUECHANGE || event == EVENT_OBJECT_NAMECHANGE)) {
         result_box_events.push_back(event);
@@ -759,6 +764,34 @@ void CheckAccessibility(const std::wstring& path) {
             Check(accessible.Value() == shown,
                   "its value is " + Shown(accessible.Value()) + " where it shows " + Shown(shown));
         }
+    }
+
+    // A rejection is told as the tip's name, its words, changing; each time, a repeat too.
+    const std::wstring too_long = Digits(kLimit + 1);
+    const struct {
+        const char* name;
+        std::function<void()> reject;
+    } rejections[] = {
+        {"a trait text that does not convert", [&] { korvella.Roll(L"abc"); }},
+        {"the same again", [&] { korvella.Roll(L"abc"); }},
+        {"a WM_SETTEXT past the limit",
+         [&] {
+             SendMessageW(korvella.text2, WM_SETTEXT, 0,
+                          reinterpret_cast<LPARAM>(too_long.c_str()));
+         }},
+    };
+    for (const auto& rejection : rejections) {
+        Case(std::string("events after ") + rejection.name);
+        const std::size_t before = renamed.size();
+        rejection.reject();
+        Check(WaitFor(
+                  [&] {
+                      HWND tip = korvella.Tip();
+                      return tip && std::find(renamed.begin() + static_cast<std::ptrdiff_t>(before),
+                                              renamed.end(), tip) != renamed.end();
+                  },
+                  5s),
+              "no name change on the tip");
     }
     UnhookWinEvent(hook);
 }
