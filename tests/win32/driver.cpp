@@ -4,7 +4,10 @@
 // reader get against the window's one description (form.h).
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
-//   GROUP: window, input, refusals, accessibility, second_instance, close
+//   GROUP: window, window_dpi_changed, input, refusals, accessibility, second_instance, close
+// DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
+// the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
+// DPI wine gives the window's monitor.
 //
 // Prints one line per check that fails and a summary; exits 1 when any failed.
 #include <windows.h>
@@ -66,9 +69,6 @@ std::string Shown(const RECT& rect) {
 }
 
 int failures = 0;
-// Set where this wine cannot give what a group checks: the driver then exits with kSkipped.
-bool skipped = false;
-constexpr int kSkipped = 77;
 std::string current_case;
 
 bool Check(bool ok, const std::string& what) {
@@ -315,23 +315,26 @@ int AgainAtSystemDpi() {
 
 // --- window: the geometry and frame at one DPI ---------------------------------------------
 
+// At `dpi`, which the window's monitor must have; or, with `dpi` 0, at whatever DPI its monitor
+// has.
 void CheckWindow(const std::wstring& path, int dpi) {
-    Case("window at " + std::to_string(dpi) + " dpi");
+    Case(dpi ? "window at " + std::to_string(dpi) + " dpi" : "window at its monitor's DPI");
     Korvella korvella(path);
     if (!korvella.Ready()) {
         return;
     }
-    // Wine 10 gives a per-monitor aware window its monitor's DPI, which follows the display,
-    // not the prefix's setting: there the window cannot be had at another DPI. (GetDpiForWindow
-    // on another process's window answers 96 in wine 8, whatever the window's DPI.)
+    // GetDpiForWindow on another process's window answers 96 in wine 8, whatever the window's
+    // DPI: the monitor's is asked instead.
     UINT monitor_dpi = 0, unused = 0;
     GetDpiForMonitor(MonitorFromWindow(korvella.window, MONITOR_DEFAULTTONEAREST),
                      MDT_EFFECTIVE_DPI, &monitor_dpi, &unused);
-    if (static_cast<int>(monitor_dpi) != dpi) {
-        std::printf(
-            "skipped: wine gives the window's monitor %u dpi where the prefix asks for %d\n",
-            monitor_dpi, dpi);
-        skipped = true;
+    if (dpi == 0) {
+        dpi = static_cast<int>(monitor_dpi);
+        std::printf("the window's monitor is at %d dpi\n", dpi);
+    }
+    if (!Check(static_cast<int>(monitor_dpi) == dpi,
+               "the window's monitor is at " + std::to_string(monitor_dpi) + " dpi, not " +
+                   std::to_string(dpi) + " (did the wine session start at that DPI?)")) {
         return;
     }
     RECT client{};
@@ -860,17 +863,21 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring path = argv[1];
     const std::wstring group = argv[2];
     const int dpi = argc > 3 ? std::stoi(argv[3]) : 96;
-    SetSystemDpi(dpi);
     // A program reads the system DPI when it starts (GetDpiForSystem reads the setting as it
     // is now), and wine gives it another program's coordinates and DPI in its own terms. The
     // driver starts itself again once it has set the DPI, so that it reads the DPI KORVELLA is
     // about to read, and both see the same pixels.
     if (!GetEnvironmentVariableW(kAgain, nullptr, 0)) {
+        SetSystemDpi(dpi);
         return AgainAtSystemDpi();
     }
 
     if (group == L"window") {
         CheckWindow(path, dpi);
+    } else if (group == L"window_dpi_changed") {
+        // DPI set in a wine session that started at another (tests/win32/in_wine): wine 8 gives
+        // the window the new DPI, wine 10 the session's, and draws the frame at the new one.
+        CheckWindow(path, 0);
     } else if (group == L"input") {
         CheckInput(path);
     } else if (group == L"refusals") {
@@ -886,5 +893,5 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     std::printf("%s: %d checks failed\n", Narrow(group).c_str(), failures);
-    return failures ? 1 : skipped ? kSkipped : 0;
+    return failures ? 1 : 0;
 }
