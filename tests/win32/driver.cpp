@@ -206,6 +206,16 @@ void Press(std::initializer_list<WORD> keys) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+// A click of the left button at a point on the screen, as a user's mouse makes it.
+void Click(POINT point) {
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
 // Types text as Unicode characters, each a key of its own.
 void Type(std::wstring_view text) {
     std::vector<INPUT> inputs;
@@ -538,9 +548,24 @@ void CheckRefusals(const std::wstring& path) {
     const std::wstring result = korvella.Roll(L"3");
     Check(CountOf(result).has_value(), "a roll of 3 showed " + Shown(result));
     Check(!korvella.TipShown(), "a tip shows after a roll");
-    for (const wchar_t* trait : {L"abc", L"", L"32768", L"4 4", L"1.5"}) {
-        Case("a trait text that does not convert: " + Shown(trait));
-        Check(korvella.Roll(trait) == result,
+    // What takes the tip down after each: a click on the window beside the labels, where no
+    // control lies; Tab, a change of focus; a key. Each roll's click leaves the focus on
+    // "Roll It", where a letter does nothing else, and the last ending leaves it there.
+    enum class Ending { Click, Tab, Key };
+    const struct {
+        const wchar_t* trait;
+        Ending ending;
+    } failures_cases[] = {
+        {L"abc", Ending::Click}, {L"abc", Ending::Tab}, {L"abc", Ending::Key}, {L"", Ending::Key},
+        {L"32768", Ending::Key}, {L"4 4", Ending::Key}, {L"1.5", Ending::Key},
+    };
+    for (const auto& failure : failures_cases) {
+        const char* ending = failure.ending == Ending::Click ? "a click on the window"
+                             : failure.ending == Ending::Tab ? "Tab"
+                                                             : "a key";
+        const std::wstring_view trait = failure.trait;
+        Case("a trait text that does not convert: " + Shown(trait) + ", then " + ending);
+        Check(korvella.Roll(failure.trait) == result,
               "the result box became " + Shown(TextOf(korvella.text1)));
         Check(WaitFor([&] { return korvella.TipShown(); }), "no tip shows");
         if (HWND tip = korvella.Tip()) {
@@ -554,9 +579,31 @@ void CheckRefusals(const std::wstring& path) {
             Check(Overlap(tip_rect, ClientRectOnScreen(korvella.window)),
                   "the tip " + Shown(tip_rect) + " lies outside the window");
         }
-        // The click left the focus on "Roll It", where a letter does nothing else.
-        Press({'A'});
-        Check(WaitFor([&] { return !korvella.TipShown(); }), "the tip stays after a key");
+        switch (failure.ending) {
+            case Ending::Click: {
+                // Left of the labels, halfway between the boxes; the tip starts at the trait
+                // box's left edge.
+                const RECT client = ClientRectOnScreen(korvella.window);
+                const POINT point{client.left + form::ToPixels(form::kLabel1.twips.left) / 2,
+                                  client.top + form::ToPixels(form::kText2.twips.top) * 3 / 4};
+                Check(ChildWindowFromPoint(korvella.window,
+                                           {point.x - client.left, point.y - client.top}) ==
+                          korvella.window,
+                      "a control lies at the point to click");
+                Click(point);
+                break;
+            }
+            case Ending::Tab:
+                Press({VK_TAB});
+                Check(korvella.AwaitFocus(korvella.text1),
+                      "Tab from \"Roll It\" missed the result box");
+                break;
+            case Ending::Key:
+                Press({'A'});
+                break;
+        }
+        Check(WaitFor([&] { return !korvella.TipShown(); }),
+              std::string("the tip stays after ") + ending);
     }
 
     Press({VK_TAB});
