@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "icon_pictures.h"
+#include "qt_texts.h"
 #include "window_icon.h"
 
 int main(int argc, char* argv[]) {
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(KORVELLA_VERSION));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KORVELLA_APP_ID));
+    // The boxes' context menus and their shortcuts in the desktop's language.
+    TranslateQtTexts(QLocale());
 
     Form1 form;
     // The window's own icon rather than the application's, which Qt would give each of its

@@ -277,6 +277,9 @@ void PackagingTest::debianPackageFields_data() {
     QTest::addRow("Section") << "Section" << "^games$";
     // No library links the Wayland platform plugin.
     QTest::addRow("Recommends the Wayland plugin") << "Recommends" << "(^|, )qt6-wayland( |,|$)";
+    // Qt's own texts in the user's language, loaded at start when installed.
+    QTest::addRow("Recommends Qt's translations")
+        << "Recommends" << "(^|, )qt6-translations-l10n( |,|$)";
     // clang-format on
 }
 

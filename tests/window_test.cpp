@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QWindow>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "desktop/after_frame.h"
 #include "form1.h"
+#include "qt_texts.h"
 #include "roll.h"
 #include "trait_box.h"
 #include "window_support.h"
@@ -133,6 +135,8 @@ private slots:
     void resultBoxIgnoresEditing();
     void resultBoxSelectsAndCopies();
     void resultBoxRefusesDrops();
+    void doubleClickSelectsTheWholeNumber_data();
+    void doubleClickSelectsTheWholeNumber();
 
     void enterAndEscapePressNothing_data();
     void enterAndEscapePressNothing();
@@ -148,6 +152,7 @@ private slots:
     void refusesWhatWouldMakeItTooLong_data();
     void refusesWhatWouldMakeItTooLong();
     void traitEditedBetweenRolls();
+    void contextMenuInTheUsersLanguage();
 
     void accessibleNamesAndStates_data();
     void accessibleNamesAndStates();
@@ -656,6 +661,62 @@ void WindowTest::resultBoxRefusesDrops() {
     QVERIFY(Text1->text().isEmpty());
 }
 
+void WindowTest::doubleClickSelectsTheWholeNumber_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("clicked");  // the character double-clicked on
+    QTest::addColumn<QString>("selected");
+
+    // clang-format off
+    QTest::addRow("result -2 on its digit") << "Text1" << "-2" << 1 << "-2";
+    QTest::addRow("result -2 on its sign") << "Text1" << "-2" << 0 << "-2";
+    QTest::addRow("result 12") << "Text1" << "12" << 0 << "12";
+    QTest::addRow("trait -32768") << "Text2" << "-32768" << 3 << "-32768";
+    QTest::addRow("trait +5") << "Text2" << "+5" << 1 << "+5";
+    QTest::addRow("trait with blanks around") << "Text2" << "  -7  " << 3 << "-7";
+    // A minus right after a digit is no sign, and a word that is no number stays Qt's word.
+    QTest::addRow("trait 4-2 on the 2") << "Text2" << "4-2" << 2 << "2";
+    QTest::addRow("trait word") << "Text2" << "ab -3" << 1 << "ab";
+    // clang-format on
+}
+
+// What the user selects, copies and leaves in the X11 selection with a double-click.
+void WindowTest::doubleClickSelectsTheWholeNumber() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, clicked);
+    QFETCH(QString, selected);
+
+    auto* target = form->findChild<QLineEdit*>(box);
+    QVERIFY(target);
+    // The result box shows what a roll writes there; any count will do for its selection.
+    target->setText(text);
+    const auto caretX = [target](int at) {
+        target->setCursorPosition(at);
+        return target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const QPoint on((caretX(clicked) + caretX(clicked + 1)) / 2, target->height() / 2);
+    target->setCursorPosition(0);
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    if (clipboard->supportsSelection()) {
+        clipboard->clear(QClipboard::Selection);
+    }
+
+    // QTest's double-click ends on the second press; the user lets go of the button after it.
+    QTest::mouseDClick(target, Qt::LeftButton, {}, on);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, on);
+    QCOMPARE(target->selectedText(), selected);
+    if (clipboard->supportsSelection()) {
+        QCOMPARE(clipboard->text(QClipboard::Selection), selected);
+    }
+    QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), selected);
+    QCOMPARE(target->text(), text);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(target->selectedText(), text);
+}
+
 void WindowTest::enterAndEscapePressNothing_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -862,11 +923,8 @@ void WindowTest::refusesWhatWouldMakeItTooLong() {
     } else if (way == "Shift+Insert") {
         QTest::keyClick(Text2, Qt::Key_Insert, Qt::ShiftModifier);
     } else if (way == "menu") {
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, Text2->rect().center(),
-                                  Text2->mapToGlobal(Text2->rect().center()));
-        QApplication::sendEvent(Text2, &menuKey);
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QMenu* const menu = OpenContextMenu(Text2);
+        QVERIFY(menu);
         const QList<QAction*> actions = menu->actions();
         const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
             return action->text().startsWith(QLineEdit::tr("&Paste"));
@@ -950,6 +1008,64 @@ void WindowTest::traitEditedBetweenRolls() {
     QCOMPARE(Text2->text(), QString("-1"));
     pressRollIt();
     QCOMPARE(Text1->text(), QString("0"));
+}
+
+// Qt's own texts follow the user's language, German here, as the program loads them at start;
+// the trait box still refuses from its translated menu what would make it too long.
+void WindowTest::contextMenuInTheUsersLanguage() {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTranslator catalogue;
+    QVERIFY2(catalogue.load(german, "qtbase", "_",
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)),
+             "Qt's German catalogue is not installed (qt6-translations-l10n)");
+    const QString paste = catalogue.translate("QLineEdit", "&Paste");
+    const QString ctrl = catalogue.translate("QShortcut", "Ctrl");
+    QVERIFY(!paste.isEmpty() && paste != "&Paste" && !ctrl.isEmpty() && ctrl != "Ctrl");
+
+    QTranslator* translator = TranslateQtTexts(german);
+    QVERIFY(translator);
+    const auto untranslate = qScopeGuard([translator] {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    const auto pasteFromMenu = [this, &paste, &ctrl] {
+        QMenu* const menu = OpenContextMenu(Text2);
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(), [&paste](QAction* action) {
+            return action->text().section(u'\t', 0, 0) == paste;
+        });
+        QStringList texts;
+        for (const QAction* action : actions) {
+            texts << action->text();
+        }
+        QVERIFY2(found != actions.end(), qPrintable(texts.join(" | ")));
+        // Its shortcut's name too.
+        const QString shortcut = (*found)->text().section(u'\t', 1);
+        QVERIFY2(shortcut.startsWith(ctrl + u'+'), qPrintable(shortcut));
+        menu->setActiveAction(*found);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    };
+
+    QTest::mouseClick(Text2, Qt::LeftButton);
+    QApplication::clipboard()->setText(QString(TraitBox::kMaxLength + 1, u'7'));
+    pasteFromMenu();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(Text2->text().isEmpty());
+    QTRY_VERIFY(tip()->isVisible());
+    // The program's own texts stay as they are.
+    QVERIFY(tip()->text().startsWith("Too long"));
+    QCOMPARE(Label2->text(), QString("Trait Value:"));
+
+    QApplication::clipboard()->setText("12");
+    pasteFromMenu();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(Text2->text(), QString("12"));
 }
 
 void WindowTest::accessibleNamesAndStates_data() {

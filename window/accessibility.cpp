@@ -4,9 +4,11 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 
 #include "form1.h"
 #include "tip.h"
+#include "whole_number.h"
 
 Announcement::Announcement(QWidget* parent) : QWidget(parent) {
     setGeometry(0, 0, 0, 0);
@@ -149,3 +151,10 @@ void InstallInterfaceFactory() {
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(InstallInterfaceFactory)
+
+void ResultBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        SelectWholeNumber(this, event->position().toPoint());
+    }
+}

@@ -22,10 +22,13 @@ public:
 
 // A line edit that only the program writes. Its accessible interface reads, selects and moves
 // the caret like any line edit's, but offers no editing: Qt's own one writes through to a
-// read-only box.
+// read-only box. A double-click selects the whole count, its sign with it.
 class ResultBox : public QLineEdit {
     Q_OBJECT
 
 public:
     using QLineEdit::QLineEdit;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "form.h"
+#include "whole_number.h"
 
 // Every way text gets into a line edit is checked here, before the line edit sees it: typing,
 // the paste shortcut, the context menu's Paste, the middle button's paste of the selection,
@@ -93,6 +94,13 @@ void TraitBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
+}
+
+void TraitBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QLineEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        SelectWholeNumber(this, event->position().toPoint());
+    }
 }
 
 void TraitBox::contextMenuEvent(QContextMenuEvent* event) {

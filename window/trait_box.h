@@ -15,6 +15,7 @@
 // only once the line edit has taken all of it in, an undo step a character, and a length limit
 // under it makes Qt 6.4 report one refusal twice. A trait value takes at most a few characters;
 // the limit lies far above that, where the box still answers at once.
+// A double-click selects the whole number, its sign with it.
 class TraitBox : public QLineEdit {
     Q_OBJECT
 
@@ -30,6 +31,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;

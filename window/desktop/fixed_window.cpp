@@ -77,6 +77,7 @@ void FixedWindow::Shown() {
     KeepFrameOnScreen();
     place_ = window_->geometry().topLeft();
     screenPlace_ = ScreenPlace(window_);
+    homeBorder_ = RootBorder(window_);
 }
 
 // The first paint comes once the window manager has framed and mapped the window. Qt may still
@@ -88,6 +89,7 @@ void FixedWindow::Painted() {
         framed_ = true;
         KeepFrameOnScreen();
         screenPlace_ = ScreenPlace(window_);
+        homeBorder_ = RootBorder(window_);
         AskWhereTheFrameIs(window_);
     }
 }
@@ -104,8 +106,53 @@ bool FixedWindow::nativeEventFilter(const QByteArray& eventType, void* message,
 
 void FixedWindow::Moved() {
     if (window_->size() == window_->minimumSize()) {
+        Landed();
+    }
+}
+
+// Each time the window shows at its own size. Where nothing forced it about, where it is now is
+// its place. After a forced change it asks for its place back; how the window manager reads
+// that place is not known beforehand: the X server takes it for the border's outer corner,
+// ICCCM for the client area's, and bspwm, for one, went from the first to the second between
+// its releases. So where an answer leaves the window off its place, it asks once more, corrected
+// by what it has seen, and corrects every later request the same way from the start. Only an
+// answer that nothing else can have come between teaches it: not one to a request made while
+// the window was full screen or maximized, from which the window manager returns it on its own
+// as well. A window manager that still leaves the window elsewhere has the last word.
+void FixedWindow::Landed() {
+    const std::optional<QPoint> now = ScreenPlace(window_);
+    if (!return_.underway || !now || !screenPlace_ || !homeBorder_) {
         place_ = window_->geometry().topLeft();
-        screenPlace_ = ScreenPlace(window_);
+        screenPlace_ = now;
+        homeBorder_ = RootBorder(window_);
+        return;
+    }
+    if (*now == *screenPlace_) {
+        return_ = {};
+        return;
+    }
+    const auto ask = [this, &now] {
+        return_.request = *screenPlace_ - shift_;
+        return_.from = now;
+        AskForOwnGeometry(window_, return_.request);
+    };
+    if (!return_.request) {
+        // Back from a state the window manager returned it from by itself, elsewhere.
+        return_.throughState = false;
+        ask();
+    } else if (return_.from && *now == *return_.from) {
+        // Not answered yet.
+    } else if (return_.throughState) {
+        // Not an answer to go by.
+    } else if (!return_.corrected) {
+        shift_ = *now - *return_.request;
+        return_.corrected = true;
+        ask();
+    } else {
+        return_ = {};
+        place_ = window_->geometry().topLeft();
+        screenPlace_ = now;
+        homeBorder_ = RootBorder(window_);
     }
 }
 
@@ -137,7 +184,37 @@ void FixedWindow::Resized(const QSize& size) {
     QWindow* const handle = window_->windowHandle();
     const bool bound =
         CurrentPlatform() == Platform::Wayland && handle && (handle->windowStates() & kSized);
-    if (size != window_->minimumSize() && !bound && !AskForOwnGeometry(window_, screenPlace_)) {
+    if (size == window_->minimumSize()) {
+        Landed();
+        return;
+    }
+    if (bound) {
+        return;
+    }
+    // A window manager that frames the window reads the client area's place from a request, as
+    // Qt asks for it, and is asked for it only where the window has moved.
+    std::optional<QPoint> request;
+    if (!homeBorder_) {
+        if (screenPlace_ != ScreenPlace(window_)) {
+            request = screenPlace_;
+        }
+    } else if (RootBorder(window_) != homeBorder_ || size == window_->screen()->geometry().size()) {
+        // Full screen, on the way there or back: the window manager returns the window from it
+        // by itself, and reads a request made meanwhile by the border the window has then,
+        // which it takes away there (bspwm). The window asks from its own size again.
+        return_ = {};
+        return_.underway = true;
+        return;
+    } else if (screenPlace_) {
+        request = *screenPlace_ - shift_;
+    }
+    if (AskForOwnGeometry(window_, request)) {
+        const bool throughState = return_.throughState;
+        return_ = {};
+        return_.underway = true;
+        return_.throughState = throughState || (window_->windowState() & kSized);
+        return_.request = request;
+    } else {
         // Back where it was, too: full screen moved it to the corner.
         window_->setGeometry(QRect(place_, window_->minimumSize()));
     }
@@ -147,6 +224,11 @@ void FixedWindow::Resized(const QSize& size) {
 // screen, it asks to be back in the normal state, and Resized() takes its size back.
 void FixedWindow::StateChanged() {
     if ((window_->windowState() & kSized) && CurrentPlatform() != Platform::Wayland) {
+        // The window manager may return the window from the state after the window is back at
+        // its own size, and elsewhere: a forced change too, answered from there.
+        return_ = {};
+        return_.underway = true;
+        return_.throughState = true;
         window_->setWindowState(window_->windowState() & ~kSized);
     }
 }

@@ -41,6 +41,7 @@ private:
     void Shown();
     void Painted();
     void Moved();
+    void Landed();
     void Resized(const QSize& size);
     void StateChanged();
     bool Closing();
@@ -58,5 +59,18 @@ private:
     bool remapping_ = false;  // on Wayland, waiting to be mapped afresh
     bool closing_ = false;    // on Wayland, closing once Qt is done with its frames
     QPoint place_;            // the client area's place while the window has its own size
-    std::optional<QPoint> screenPlace_;  // on X11, the place to ask for to return there
+    std::optional<QPoint> screenPlace_;  // on X11, where the window returns to (ScreenPlace)
+    std::optional<int> homeBorder_;      // the border it had there, where left on the root
+
+    // On X11, the way back from a forced change (see Landed()).
+    struct Return {
+        bool underway = false;          // forced out of its size, not yet back at its place
+        bool throughState = false;      // full screen or maximized on the way
+        std::optional<QPoint> request;  // the place last asked for
+        std::optional<QPoint> from;     // where the window was when it asked at its own size
+        bool corrected = false;         // asked again, corrected by what the first answer showed
+    } return_;
+    // Where the window manager puts the window, less the place asked for: learned from an answer
+    // to a request that nothing else can have moved the window after.
+    QPoint shift_;
 };

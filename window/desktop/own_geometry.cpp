@@ -18,16 +18,24 @@ std::optional<QPoint> ScreenPlace(const QWidget* window) {
     if (!frame) {
         return std::nullopt;
     }
-    // A window manager that frames the window in a window of its own reads the client area's
-    // place from a request, as Qt asks for it. One that leaves the window on the root (bspwm,
-    // dwm) takes it the way the X server does, as the place of the border's outer corner: asked
-    // for the client area's place, it would leave the window a border width off, further with
-    // every forced change. The border's width is the one the window has now: some take it away
-    // while the window is full screen.
+    // The border's width is the one the window has now: some take it away while the window is
+    // full screen.
     return frame->onRoot ? frame->outer.topLeft() : frame->client.topLeft();
 }
 
-bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place) {
+std::optional<int> RootBorder(const QWidget* window) {
+    xcb_connection_t* const connection = X11Connection();
+    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+        return std::nullopt;
+    }
+    const std::optional<X11Frame> frame = FrameOf(connection, window->winId());
+    if (!frame || !frame->onRoot) {
+        return std::nullopt;
+    }
+    return frame->client.left() - frame->outer.left();
+}
+
+bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> request) {
     xcb_connection_t* const connection = X11Connection();
     if (connection == nullptr) {
         return false;
@@ -36,10 +44,10 @@ bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> place) {
     std::uint16_t mask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     std::array<std::uint32_t, 4> values{};
     std::size_t count = 0;
-    if (place && place != ScreenPlace(window)) {
+    if (request) {
         mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
-        values[count++] = std::uint32_t(place->x());
-        values[count++] = std::uint32_t(place->y());
+        values[count++] = std::uint32_t(request->x());
+        values[count++] = std::uint32_t(request->y());
     }
     values[count++] = std::uint32_t(size.width());
     values[count++] = std::uint32_t(size.height());
