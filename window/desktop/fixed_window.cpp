@@ -83,14 +83,21 @@ void FixedWindow::Shown() {
 // The first paint comes once the window manager has framed and mapped the window. Qt may still
 // hold the frame's size it read before then (none), and reads it afresh only after the next
 // ConfigureNotify, which the window manager need not send: it is asked for one, and the frame is
-// fitted again once Qt has handled it.
+// fitted again once Qt has handled it. A window left on the root has no frame to read beyond the
+// border, which the window manager gave it with a ConfigureNotify before mapping it; and even a
+// request that changes nothing is a place to answer there: bspwm 0.9.12 answers it by moving the
+// window a border's width up and to the left of the place it keeps for it, and puts it back only
+// when it next lays out the desktop (a second window mapped, a change of focus). So none is asked
+// for there.
 void FixedWindow::Painted() {
     if (!framed_) {
         framed_ = true;
         KeepFrameOnScreen();
         screenPlace_ = ScreenPlace(window_);
         homeBorder_ = RootBorder(window_);
-        AskWhereTheFrameIs(window_);
+        if (!homeBorder_) {
+            AskWhereTheFrameIs(window_);
+        }
     }
 }
 
