@@ -125,9 +125,20 @@ void FixedWindow::Moved() {
 // by what it has seen, and corrects every later request the same way from the start. Only an
 // answer that nothing else can have come between teaches it: not one to a request made while
 // the window was full screen or maximized, from which the window manager returns it on its own
-// as well. A window manager that still leaves the window elsewhere has the last word.
+// as well. A window manager that still leaves the window elsewhere has the last word. One may
+// also answer a request at one place and keep another for the window, where it puts it when it
+// next lays out the desktop: bspwm 0.9.12 shows a window a border's width up and to the left of
+// the place it was asked for, and keeps that place. So the window is back at its place at once,
+// and where the window manager later moves it, unasked, to the place asked for, that is no new
+// place of its own: the next forced change brings it back to the old one, and it does not creep.
 void FixedWindow::Landed() {
     const std::optional<QPoint> now = ScreenPlace(window_);
+    if (!return_.underway && now && asked_ && (*now == *asked_ || now == screenPlace_)) {
+        // At its place, or where the window manager has put it, unasked, where it last asked
+        // to go: not a new place.
+        return;
+    }
+    asked_.reset();
     if (!return_.underway || !now || !screenPlace_ || !homeBorder_) {
         place_ = window_->geometry().topLeft();
         screenPlace_ = now;
@@ -135,6 +146,9 @@ void FixedWindow::Landed() {
         return;
     }
     if (*now == *screenPlace_) {
+        if (return_.request && *return_.request != *now) {
+            asked_ = return_.request;
+        }
         return_ = {};
         return;
     }
