@@ -95,7 +95,11 @@ void FixedWindow::Painted() {
         KeepFrameOnScreen();
         screenPlace_ = ScreenPlace(window_);
         homeBorder_ = RootBorder(window_);
-        if (!homeBorder_) {
+        if (homeBorder_) {
+            // Nothing to wait for: a window manager's later word, in the middle of a forced
+            // change, must not move the window.
+            configured_ = true;
+        } else {
             AskWhereTheFrameIs(window_);
         }
     }
