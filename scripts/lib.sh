@@ -17,6 +17,9 @@ test_packages=(xvfb xauth openbox x11-utils xdotool wmctrl fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file lintian clang libclang-rt-dev)
 # The roll core cross-built for Windows, its version resource read back, and its rolls run.
 test_packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3-pefile wine wine64)
+# Wine's own fonts, copied into the prefix the Windows window's tests share: wine 8 draws the
+# title bar's close box as the letter "r" without their Marlett.
+test_packages+=(fonts-wine)
 # The roll's tests on an emulated x86-64 without AVX2, as the first x86-64 CPUs were.
 test_packages+=(qemu-user)
 # A D-Bus session with the accessibility bus and Debian's AT-SPI client, to use the program as a

@@ -923,11 +923,8 @@ void WindowTest::refusesWhatWouldMakeItTooLong() {
     } else if (way == "Shift+Insert") {
         QTest::keyClick(Text2, Qt::Key_Insert, Qt::ShiftModifier);
     } else if (way == "menu") {
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, Text2->rect().center(),
-                                  Text2->mapToGlobal(Text2->rect().center()));
-        QApplication::sendEvent(Text2, &menuKey);
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QMenu* const menu = OpenContextMenu(Text2);
+        QVERIFY(menu);
         const QList<QAction*> actions = menu->actions();
         const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
             return action->text().startsWith(QLineEdit::tr("&Paste"));
@@ -1032,11 +1029,8 @@ void WindowTest::contextMenuInTheUsersLanguage() {
         delete translator;
     });
     const auto pasteFromMenu = [this, &paste, &ctrl] {
-        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, Text2->rect().center(),
-                                  Text2->mapToGlobal(Text2->rect().center()));
-        QApplication::sendEvent(Text2, &menuKey);
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QMenu* const menu = OpenContextMenu(Text2);
+        QVERIFY(menu);
         const QList<QAction*> actions = menu->actions();
         const auto found = std::find_if(actions.begin(), actions.end(), [&paste](QAction* action) {
             return action->text().section(u'\t', 0, 0) == paste;

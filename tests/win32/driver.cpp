@@ -1,0 +1,890 @@
+// Drives KORVELLA.exe from another program in the same wine, as a user and as other programs
+// would: through its windows, keys sent with SendInput, the clipboard, messages, MSAA and
+// window events. Each group starts the program afresh and checks what the user and a screen
+// reader get against the window's one description (form.h).
+//
+//   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
+//   GROUP: window, input, refusals, accessibility, second_instance, close
+//
+// Prints one line per check that fails and a summary; exits 1 when any failed.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <oleacc.h>
+#include <shellscalingapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "form.h"
+#include "program.h"
+
+namespace {
+
+namespace form = korvella::form;
+using korvella::win32::ClassOf;
+using korvella::win32::Program;
+using korvella::win32::TextOf;
+using korvella::win32::WaitFor;
+using namespace std::chrono_literals;
+
+std::string Narrow(std::wstring_view text) {
+    std::string narrow(text.size() * 3 + 1, '\0');
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                            static_cast<int>(narrow.size()), nullptr, nullptr);
+    narrow.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return narrow;
+}
+
+std::wstring Wide(std::string_view text) {
+    return std::wstring(text.begin(), text.end());  // the description's texts are ASCII
+}
+
+// A long text shown by its length and ends, so that a failure stays readable.
+std::string Shown(std::wstring_view text) {
+    if (text.size() <= 40) {
+        return "\"" + Narrow(text) + "\"";
+    }
+    return std::to_string(text.size()) + " characters \"" + Narrow(text.substr(0, 12)) + "..." +
+           Narrow(text.substr(text.size() - 12)) + "\"";
+}
+
+std::string Shown(const RECT& rect) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%ldx%ld+%ld+%ld", rect.right - rect.left,
+                  rect.bottom - rect.top, rect.left, rect.top);
+    return text;
+}
+
+int failures = 0;
+// Set where this wine cannot give what a group checks: the driver then exits with kSkipped.
+bool skipped = false;
+constexpr int kSkipped = 77;
+std::string current_case;
+
+bool Check(bool ok, const std::string& what) {
+    if (!ok) {
+        ++failures;
+        std::printf("FAIL %s: %s\n", current_case.c_str(), what.c_str());
+        std::fflush(stdout);
+    }
+    return ok;
+}
+
+void Case(std::string name) {
+    current_case = std::move(name);
+    std::printf("case %s\n", current_case.c_str());
+    std::fflush(stdout);
+}
+
+// The control ids the window gives its controls: the index in the description, plus one.
+int IdOf(const form::Control& control) {
+    for (std::size_t i = 0; i < form::kControls.size(); ++i) {
+        if (&form::kControls[i] == &control) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+// KORVELLA started and its window found, with its controls by id.
+struct Korvella {
+    explicit Korvella(const std::wstring& path) : program(path) {
+        window = program.AwaitWindow();
+        if (!Check(window != nullptr, "KORVELLA.exe showed no window")) {
+            return;
+        }
+        Check(ClassOf(window) == L"KORVELLA",
+              "the window's class is " + Narrow(ClassOf(window)) + ", not KORVELLA");
+        Check(TextOf(window) == Wide(form::kCaption),
+              "the window's title is " + Shown(TextOf(window)));
+        text1 = Control(form::kText1);
+        text2 = Control(form::kText2);
+        command1 = Control(form::kCommand1);
+    }
+
+    HWND Control(const form::Control& control) const {
+        HWND child = GetDlgItem(window, IdOf(control));
+        Check(child != nullptr, "no control with the id of " + std::string(control.name));
+        return child;
+    }
+
+    bool Ready() const { return window && text1 && text2 && command1; }
+
+    // The window with the keyboard focus in KORVELLA's thread.
+    HWND Focus() const {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+        return info.hwndFocus;
+    }
+
+    bool AwaitFocus(HWND control) const {
+        return WaitFor([&] { return Focus() == control; });
+    }
+
+    bool BringForward() const {
+        return WaitFor([&] {
+            if (GetForegroundWindow() != window) {
+                SetForegroundWindow(window);
+            }
+            return GetForegroundWindow() == window;
+        });
+    }
+
+    // The failure tip: a tooltip control owned by the window.
+    HWND Tip() const {
+        struct Search {
+            HWND owner;
+            HWND tip;
+        } search{window, nullptr};
+        EnumWindows(
+            [](HWND candidate, LPARAM param) -> BOOL {
+                auto& search = *reinterpret_cast<Search*>(param);
+                if (GetWindow(candidate, GW_OWNER) == search.owner &&
+                    ClassOf(candidate) == TOOLTIPS_CLASSW) {
+                    search.tip = candidate;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.tip;
+    }
+    bool TipShown() const {
+        HWND tip = Tip();
+        return tip && IsWindowVisible(tip);
+    }
+
+    // Sets the trait box's text as another program would; within the box's limit.
+    void SetTrait(const std::wstring& text) const {
+        SendMessageW(text2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
+    // A roll as a click on "Roll It" makes it: done when this returns.
+    std::wstring Roll(const std::wstring& trait) const {
+        SetTrait(trait);
+        SendMessageW(command1, BM_CLICK, 0, 0);
+        return TextOf(text1);
+    }
+
+    Program program;
+    HWND window = nullptr;
+    HWND text1 = nullptr;
+    HWND text2 = nullptr;
+    HWND command1 = nullptr;
+};
+
+// Keys pressed in order and released in reverse, as one SendInput: Press({VK_MENU, VK_F4}).
+void Press(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    const auto key = [](WORD vk, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        const bool extended = vk == VK_INSERT || vk == VK_DELETE || vk == VK_HOME || vk == VK_END ||
+                              (vk >= VK_PRIOR && vk <= VK_DOWN);
+        input.ki.dwFlags = flags | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        return input;
+    };
+    for (WORD vk : keys) {
+        inputs.push_back(key(vk, 0));
+    }
+    for (auto vk = std::rbegin(keys); vk != std::rend(keys); ++vk) {
+        inputs.push_back(key(*vk, KEYEVENTF_KEYUP));
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Types text as Unicode characters, each a key of its own.
+void Type(std::wstring_view text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t c : text) {
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = c;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+bool PutOnClipboard(const std::wstring& text) {
+    if (!WaitFor([] { return OpenClipboard(nullptr) != FALSE; })) {
+        return false;
+    }
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool ok = false;
+    if (memory) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!ok) {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+    return ok;
+}
+
+RECT ScreenRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+RECT ClientRectOnScreen(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != FALSE;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+    RECT both;
+    return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+// The result box's text as a count, if it is the plain decimal text of one.
+std::optional<long> CountOf(const std::wstring& text) {
+    if (text.empty() || text.size() > 6) {
+        return std::nullopt;
+    }
+    wchar_t* end = nullptr;
+    const long count = std::wcstol(text.c_str(), &end, 10);
+    if (*end != L'\0' || std::to_wstring(count) != text) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+// Windows' DPI for new programs in this prefix; KORVELLA reads it when it starts.
+void SetSystemDpi(int dpi) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        const DWORD value = static_cast<DWORD>(dpi);
+        RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                       sizeof value);
+        RegCloseKey(key);
+    }
+}
+
+// Set in the driver started again, so that it starts itself once only.
+constexpr const wchar_t* kAgain = L"KORVELLA_DRIVER_AGAIN";
+
+// Runs this driver again with the same command line and returns its exit code.
+int AgainAtSystemDpi() {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = GetCommandLineW();
+    SetEnvironmentVariableW(kAgain, L"1");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+        std::fputs("the driver could not start itself again\n", stderr);
+        return 1;
+    }
+    WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return static_cast<int>(code);
+}
+
+// --- window: the geometry and frame at one DPI ---------------------------------------------
+
+void CheckWindow(const std::wstring& path, int dpi) {
+    Case("window at " + std::to_string(dpi) + " dpi");
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    // Wine 10 gives a per-monitor aware window its monitor's DPI, which follows the display,
+    // not the prefix's setting: there the window cannot be had at another DPI. (GetDpiForWindow
+    // on another process's window answers 96 in wine 8, whatever the window's DPI.)
+    UINT monitor_dpi = 0, unused = 0;
+    GetDpiForMonitor(MonitorFromWindow(korvella.window, MONITOR_DEFAULTTONEAREST),
+                     MDT_EFFECTIVE_DPI, &monitor_dpi, &unused);
+    if (static_cast<int>(monitor_dpi) != dpi) {
+        std::printf(
+            "skipped: wine gives the window's monitor %u dpi where the prefix asks for %d\n",
+            monitor_dpi, dpi);
+        skipped = true;
+        return;
+    }
+    RECT client{};
+    GetClientRect(korvella.window, &client);
+    const form::Rect size = form::ToPixels(form::kWindow, dpi);
+    Check(client.right == size.width && client.bottom == size.height,
+          "the client area is " + Shown(client) + ", not " + std::to_string(size.width) + "x" +
+              std::to_string(size.height));
+
+    const RECT client_on_screen = ClientRectOnScreen(korvella.window);
+    Check(client_on_screen.left == size.left && client_on_screen.top == size.top,
+          "the client area lies at " + Shown(client_on_screen) + ", not at " +
+              std::to_string(size.left) + "," + std::to_string(size.top));
+
+    const LONG style = GetWindowLongW(korvella.window, GWL_STYLE);
+    Check((style & (WS_CAPTION | WS_SYSMENU)) == (WS_CAPTION | WS_SYSMENU),
+          "the frame lacks a title bar or a window menu");
+    Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0,
+          "the frame has a minimize box, a maximize box or a sizing border");
+    Check(GetMenu(korvella.window) == nullptr, "the window has a menu bar");
+
+    for (const form::Control& control : form::kControls) {
+        Case(std::string(control.name) + " at " + std::to_string(dpi) + " dpi");
+        HWND child = korvella.Control(control);
+        if (!child) {
+            continue;
+        }
+        const wchar_t* wanted_class = control.kind == form::Kind::Label     ? L"Static"
+                                      : control.kind == form::Kind::TextBox ? L"Edit"
+                                                                            : L"Button";
+        Check(_wcsicmp(ClassOf(child).c_str(), wanted_class) == 0,
+              "its class is " + Narrow(ClassOf(child)));
+        RECT rect = ScreenRect(child);
+        OffsetRect(&rect, -client_on_screen.left, -client_on_screen.top);
+        const form::Rect wanted = form::ToPixels(control.twips, dpi);
+        const RECT wanted_rect{wanted.left, wanted.top, wanted.left + wanted.width,
+                               wanted.top + wanted.height};
+        Check(EqualRect(&rect, &wanted_rect) != FALSE,
+              "its rectangle is " + Shown(rect) + ", not " + Shown(wanted_rect));
+        Check(TextOf(child) == Wide(control.text), "its text at start is " + Shown(TextOf(child)));
+        const LONG child_style = GetWindowLongW(child, GWL_STYLE);
+        Check(((child_style & WS_TABSTOP) != 0) == (control.kind != form::Kind::Label),
+              control.kind == form::Kind::Label ? "a label is a tab stop" : "it is not a tab stop");
+        if (control.kind == form::Kind::TextBox) {
+            Check(((child_style & ES_READONLY) != 0) == control.locked,
+                  control.locked ? "the result box is not read-only" : "the box is read-only");
+            Check((child_style & ES_MULTILINE) == 0, "the box takes several lines");
+        }
+        if (control.kind == form::Kind::PushButton) {
+            Check((child_style & BS_TYPEMASK) == BS_PUSHBUTTON, "it is not a plain push button");
+        }
+    }
+}
+
+// --- input: focus, tab order, the keys that press and those that do not, the rolls ----------
+
+// A trait text and the counts a roll of it can show.
+struct RollCase {
+    const wchar_t* trait;
+    long lowest;
+    long highest;
+};
+
+// One die to the most the trait box converts, blanks around a number, and the texts that roll
+// no dice.
+constexpr RollCase kRollCases[] = {
+    {L"1", -1, 2},
+    {L"2", -2, 4},
+    {L"6", -6, 12},
+    {L"100", -100, 200},
+    {L"32767", -32767, 65534},
+    {L" 12\t", -12, 24},
+    {L"+3", -3, 6},
+    {L"0", 0, 0},
+    {L"-1", 0, 0},
+    {L"-32768", 0, 0},
+};
+
+void CheckInput(const std::wstring& path) {
+    Case("first focus");
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    Check(korvella.BringForward(), "the window does not come to the foreground");
+    Check(korvella.AwaitFocus(korvella.text1), "the focus is not first in the result box");
+
+    Case("typing into the result box");
+    Type(L"7");
+    Press({VK_TAB});
+    Check(korvella.AwaitFocus(korvella.text2), "Tab from the result box missed the trait box");
+    Type(L"4");
+    Check(WaitFor([&] { return TextOf(korvella.text2) == L"4"; }),
+          "typing \"4\" made the trait box " + Shown(TextOf(korvella.text2)));
+    Check(TextOf(korvella.text1).empty(),
+          "typing into the result box made it " + Shown(TextOf(korvella.text1)));
+
+    Case("Enter and Escape in the trait box");
+    Press({VK_RETURN});
+    Press({VK_ESCAPE});
+    Type(L"5");
+    Check(WaitFor([&] { return TextOf(korvella.text2) == L"45"; }),
+          "the trait box shows " + Shown(TextOf(korvella.text2)));
+    Check(TextOf(korvella.text1).empty(),
+          "Enter or Escape rolled: " + Shown(TextOf(korvella.text1)));
+    Check(IsWindow(korvella.window) && IsWindowVisible(korvella.window),
+          "Escape closed the window");
+
+    Case("tab order");
+    Press({VK_TAB});
+    Check(korvella.AwaitFocus(korvella.command1), "Tab from the trait box missed \"Roll It\"");
+    const LONG style = GetWindowLongW(korvella.command1, GWL_STYLE);
+    Check((style & BS_TYPEMASK) != BS_DEFPUSHBUTTON, "the focused button is the default button");
+
+    Case("Enter and Escape on \"Roll It\"");
+    Press({VK_RETURN});
+    Press({VK_ESCAPE});
+    Press({VK_TAB});
+    Check(korvella.AwaitFocus(korvella.text1), "Tab from \"Roll It\" missed the result box");
+    Check(TextOf(korvella.text1).empty(),
+          "Enter or Escape pressed \"Roll It\": " + Shown(TextOf(korvella.text1)));
+    Check(IsWindow(korvella.window) && IsWindowVisible(korvella.window),
+          "Escape closed the window");
+
+    Case("Space on \"Roll It\"");
+    Press({VK_TAB});
+    Press({VK_TAB});
+    Check(korvella.AwaitFocus(korvella.command1), "two Tabs from the result box missed the button");
+    Press({VK_SPACE});
+    Check(WaitFor([&] { return !TextOf(korvella.text1).empty(); }), "Space made no roll");
+    const auto count = CountOf(TextOf(korvella.text1));
+    Check(count && *count >= -45 && *count <= 90,
+          "a roll of 45 dice showed " + Shown(TextOf(korvella.text1)));
+
+    for (const RollCase& roll : kRollCases) {
+        Case("rolls of " + Shown(roll.trait));
+        std::vector<long> seen;
+        for (int i = 0; i < 60; ++i) {
+            const std::wstring text = korvella.Roll(roll.trait);
+            const auto count = CountOf(text);
+            if (!Check(count && *count >= roll.lowest && *count <= roll.highest,
+                       "a roll showed " + Shown(text))) {
+                break;
+            }
+            if (std::find(seen.begin(), seen.end(), *count) == seen.end()) {
+                seen.push_back(*count);
+            }
+        }
+        // 60 rolls of one die or more show one count every time only for a generator that
+        // repeats: for one die the chance is below 2^-55.
+        if (roll.highest > 0 && !seen.empty()) {
+            Check(seen.size() > 1, "60 rolls all showed " + std::to_string(seen.front()));
+        }
+    }
+}
+
+// --- refusals: a text that does not convert, too long a text, maximizing and resizing -------
+
+enum class Way { Paste, ShiftInsert, SetText, ReplaceSel };
+
+struct LengthCase {
+    const char* name;
+    Way way;
+    const wchar_t* before;
+    int selection_start, selection_end;
+    int added;  // characters pasted or set
+    bool refused;
+};
+
+constexpr int kLimit = form::kTraitBoxLimit;
+
+constexpr LengthCase kLengthCases[] = {
+    {"Ctrl+V one past the limit", Way::Paste, L"", 0, 0, kLimit + 1, true},
+    {"Ctrl+V to one past the limit", Way::Paste, L"12", 2, 2, kLimit - 1, true},
+    {"Ctrl+V to the limit", Way::Paste, L"12", 2, 2, kLimit - 2, false},
+    {"Ctrl+V over a selection, to the limit", Way::Paste, L"12", 0, 2, kLimit, false},
+    {"Ctrl+V past the edit control's own limit", Way::Paste, L"", 0, 0, 40000, true},
+    {"Shift+Insert to one past the limit", Way::ShiftInsert, L"12", 2, 2, kLimit - 1, true},
+    {"WM_SETTEXT one past the limit", Way::SetText, L"12", 0, 0, kLimit + 1, true},
+    {"WM_SETTEXT past the edit control's own limit", Way::SetText, L"12", 0, 0, 40000, true},
+    {"WM_SETTEXT to the limit", Way::SetText, L"12", 0, 0, kLimit, false},
+    {"EM_REPLACESEL to one past the limit", Way::ReplaceSel, L"12", 1, 1, kLimit - 1, true},
+};
+
+// Digits, so that a text cut short or put in twice shows in its ends.
+std::wstring Digits(int length) {
+    std::wstring text;
+    for (int i = 0; i < length; ++i) {
+        text += static_cast<wchar_t>(L'0' + (i * 7 + i / 10) % 10);
+    }
+    return text;
+}
+
+void CheckRefusals(const std::wstring& path) {
+    Case("a trait text that does not convert");
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    Check(korvella.BringForward(), "the window does not come to the foreground");
+    const std::wstring result = korvella.Roll(L"3");
+    Check(CountOf(result).has_value(), "a roll of 3 showed " + Shown(result));
+    Check(!korvella.TipShown(), "a tip shows after a roll");
+    for (const wchar_t* trait : {L"abc", L"", L"32768", L"4 4", L"1.5"}) {
+        Case("a trait text that does not convert: " + Shown(trait));
+        Check(korvella.Roll(trait) == result,
+              "the result box became " + Shown(TextOf(korvella.text1)));
+        Check(WaitFor([&] { return korvella.TipShown(); }), "no tip shows");
+        if (HWND tip = korvella.Tip()) {
+            const RECT tip_rect = ScreenRect(tip);
+            for (const form::Control& control : form::kControls) {
+                HWND child = korvella.Control(control);
+                Check(!Overlap(tip_rect, ScreenRect(child)),
+                      "the tip " + Shown(tip_rect) + " covers " + std::string(control.name) + " " +
+                          Shown(ScreenRect(child)));
+            }
+            Check(Overlap(tip_rect, ClientRectOnScreen(korvella.window)),
+                  "the tip " + Shown(tip_rect) + " lies outside the window");
+        }
+        // The click left the focus on "Roll It", where a letter does nothing else.
+        Press({'A'});
+        Check(WaitFor([&] { return !korvella.TipShown(); }), "the tip stays after a key");
+    }
+
+    Press({VK_TAB});
+    Press({VK_TAB});
+    Check(korvella.AwaitFocus(korvella.text2), "two Tabs from \"Roll It\" missed the trait box");
+    for (const LengthCase& length : kLengthCases) {
+        Case(length.name);
+        // A key typed into an empty box hides a tip left from the case before; once the box
+        // shows it, every key sent before it has been handled too.
+        korvella.SetTrait(L"");
+        Type(L"x");
+        Check(WaitFor([&] { return TextOf(korvella.text2) == L"x" && !korvella.TipShown(); }),
+              "a typed key did not arrive, or a tip stays after it");
+        korvella.SetTrait(length.before);
+        SendMessageW(korvella.text2, EM_SETSEL, length.selection_start, length.selection_end);
+        const std::wstring added = Digits(length.added);
+        const std::wstring before = length.before;
+        const std::wstring accepted = length.way == Way::SetText
+                                          ? added
+                                          : before.substr(0, length.selection_start) + added +
+                                                before.substr(length.selection_end);
+        switch (length.way) {
+            case Way::Paste:
+            case Way::ShiftInsert:
+                if (!Check(PutOnClipboard(added), "the clipboard took no text")) {
+                    continue;
+                }
+                if (length.way == Way::Paste) {
+                    Press({VK_CONTROL, 'V'});
+                } else {
+                    Press({VK_SHIFT, VK_INSERT});
+                }
+                break;
+            case Way::SetText:
+                SendMessageW(korvella.text2, WM_SETTEXT, 0,
+                             reinterpret_cast<LPARAM>(added.c_str()));
+                break;
+            case Way::ReplaceSel:
+                SendMessageW(korvella.text2, EM_REPLACESEL, TRUE,
+                             reinterpret_cast<LPARAM>(added.c_str()));
+                break;
+        }
+        if (length.refused) {
+            Check(WaitFor([&] { return korvella.TipShown(); }), "no tip shows");
+            Check(
+                TextOf(korvella.text2) == before,
+                "the trait box holds " + Shown(TextOf(korvella.text2)) + ", not " + Shown(before));
+        } else {
+            Check(WaitFor([&] { return TextOf(korvella.text2).size() == accepted.size(); }),
+                  "the trait box holds " + Shown(TextOf(korvella.text2)));
+            Check(TextOf(korvella.text2) == accepted, "the trait box holds " +
+                                                          Shown(TextOf(korvella.text2)) + ", not " +
+                                                          Shown(accepted));
+            Check(!korvella.TipShown(), "a tip shows");
+        }
+    }
+
+    Case("SC_MAXIMIZE from another program");
+    korvella.SetTrait(L"");
+    const RECT place = ScreenRect(korvella.window);
+    PostMessageW(korvella.window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    // Posted after it, so handled after it: once the box shows the character, the window has
+    // handled the command.
+    PostMessageW(korvella.text2, WM_CHAR, L'9', 1);
+    Check(WaitFor([&] { return TextOf(korvella.text2) == L"9"; }),
+          "a posted character did not arrive: " + Shown(TextOf(korvella.text2)));
+    Check(!IsZoomed(korvella.window), "the window is maximized");
+    Check(Same(place, ScreenRect(korvella.window)),
+          "the window went from " + Shown(place) + " to " + Shown(ScreenRect(korvella.window)));
+
+    Case("SetWindowPos to another size from another program");
+    SetWindowPos(korvella.window, nullptr, 0, 0, (place.right - place.left) * 2,
+                 (place.bottom - place.top) * 2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Check(Same(place, ScreenRect(korvella.window)),
+          "the window went from " + Shown(place) + " to " + Shown(ScreenRect(korvella.window)));
+}
+
+// --- accessibility: what MSAA gives, and the events after rolls ----------------------------
+
+struct Accessible {
+    explicit Accessible(HWND window) {
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&object));
+    }
+    ~Accessible() {
+        if (object) {
+            object->Release();
+        }
+    }
+    Accessible(const Accessible&) = delete;
+    Accessible& operator=(const Accessible&) = delete;
+
+    static std::wstring Take(BSTR text) {
+        std::wstring taken = text ? std::wstring(text, SysStringLen(text)) : L"";
+        SysFreeString(text);
+        return taken;
+    }
+    std::wstring Name() const {
+        BSTR name = nullptr;
+        object->get_accName(self, &name);
+        return Take(name);
+    }
+    std::wstring Value() const {
+        BSTR value = nullptr;
+        object->get_accValue(self, &value);
+        return Take(value);
+    }
+    long Role() const {
+        VARIANT role;
+        VariantInit(&role);
+        object->get_accRole(self, &role);
+        return role.vt == VT_I4 ? role.lVal : -1;
+    }
+    long State() const {
+        VARIANT state;
+        VariantInit(&state);
+        object->get_accState(self, &state);
+        return state.vt == VT_I4 ? state.lVal : 0;
+    }
+
+    IAccessible* object = nullptr;
+    VARIANT self = [] {
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = CHILDID_SELF;
+        return child;
+    }();
+};
+
+// The events on the result box that tell a screen reader its text has changed, and the
+// windows whose name changed.
+std::vector<DWORD> result_box_events;
+std::vector<HWND> renamed;
+HWND watched_box = nullptr;
+
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                      DWORD) {
+    if (event == EVENT_OBJECT_NAMECHANGE) {
+        renamed.push_back(window);
+    }
+    if (window == watched_box && object == OBJID_CLIENT && child == CHILDID_SELF &&
+        (event == EVENT_OBJECT_VALUECHANGE || event == EVENT_OBJECT_NAMECHANGE)) {
+        result_box_events.push_back(event);
+    }
+}
+
+void CheckAccessibility(const std::wstring& path) {
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::wstring result = korvella.Roll(L"5");
+    korvella.SetTrait(L"17");
+
+    struct Wanted {
+        const form::Control& control;
+        std::wstring name;
+        std::optional<std::wstring> value;
+    };
+    const Wanted wanted[] = {
+        {form::kText1, Wide(form::kLabel1.text), result},
+        {form::kText2, Wide(form::kLabel2.text), L"17"},
+        {form::kLabel1, Wide(form::kLabel1.text), std::nullopt},
+        {form::kLabel2, Wide(form::kLabel2.text), std::nullopt},
+        {form::kCommand1, Wide(form::kCommand1.text), std::nullopt},
+    };
+    for (const Wanted& control : wanted) {
+        Case("MSAA of " + std::string(control.control.name));
+        const Accessible accessible(korvella.Control(control.control));
+        if (!Check(accessible.object != nullptr, "AccessibleObjectFromWindow gave nothing")) {
+            continue;
+        }
+        Check(accessible.Name() == control.name, "its name is " + Shown(accessible.Name()));
+        const long state = accessible.State();
+        Check((state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)) == 0,
+              "it is invisible or unavailable");
+        if (control.control.kind == form::Kind::TextBox) {
+            Check(accessible.Role() == ROLE_SYSTEM_TEXT,
+                  "its role is " + std::to_string(accessible.Role()) + ", not text");
+            Check(accessible.Value() == *control.value,
+                  "its value is " + Shown(accessible.Value()));
+            Check(((state & STATE_SYSTEM_READONLY) != 0) == control.control.locked,
+                  control.control.locked ? "it is not read-only" : "it is read-only");
+            Check((state & STATE_SYSTEM_FOCUSABLE) != 0, "it is not focusable");
+        }
+    }
+
+    Case("events after rolls");
+    watched_box = korvella.text1;
+    // Every process's events, sorted by window in OnEvent: wine 8 delivers none to a hook
+    // limited to one process.
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                         OnEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    if (!Check(hook != nullptr, "SetWinEventHook failed")) {
+        return;
+    }
+    // A first roll of nothing, the same again, and a roll of dice: each is told, the repeat too.
+    for (const wchar_t* trait : {L"0", L"0", L"-4", L"2"}) {
+        Case(std::string("events after a roll of ") + Shown(trait));
+        const std::size_t before = result_box_events.size();
+        const std::wstring shown = korvella.Roll(trait);
+        Check(WaitFor([&] { return result_box_events.size() > before; }, 5s),
+              "no value or name change on the result box after it showed " + Shown(shown));
+        const Accessible accessible(korvella.text1);
+        if (accessible.object) {
+            Check(accessible.Value() == shown,
+                  "its value is " + Shown(accessible.Value()) + " where it shows " + Shown(shown));
+        }
+    }
+
+    // A rejection is told as the tip's name, its words, changing; each time, a repeat too.
+    const std::wstring too_long = Digits(kLimit + 1);
+    const struct {
+        const char* name;
+        std::function<void()> reject;
+    } rejections[] = {
+        {"a trait text that does not convert", [&] { korvella.Roll(L"abc"); }},
+        {"the same again", [&] { korvella.Roll(L"abc"); }},
+        {"a WM_SETTEXT past the limit",
+         [&] {
+             SendMessageW(korvella.text2, WM_SETTEXT, 0,
+                          reinterpret_cast<LPARAM>(too_long.c_str()));
+         }},
+    };
+    for (const auto& rejection : rejections) {
+        Case(std::string("events after ") + rejection.name);
+        const std::size_t before = renamed.size();
+        rejection.reject();
+        Check(WaitFor(
+                  [&] {
+                      HWND tip = korvella.Tip();
+                      return tip && std::find(renamed.begin() + static_cast<std::ptrdiff_t>(before),
+                                              renamed.end(), tip) != renamed.end();
+                  },
+                  5s),
+              "no name change on the tip");
+    }
+    UnhookWinEvent(hook);
+}
+
+// --- second instance ----------------------------------------------------------------------
+
+void CheckSecondInstance(const std::wstring& path) {
+    Case("a second KORVELLA");
+    Korvella first(path);
+    if (!first.Ready()) {
+        return;
+    }
+    Korvella second(path);
+    if (!second.Ready()) {
+        return;
+    }
+    const RECT a = ScreenRect(first.window);
+    const RECT b = ScreenRect(second.window);
+    Check(!Overlap(a, b), "the second window " + Shown(b) + " overlaps the first " + Shown(a));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(second.window, MONITOR_DEFAULTTONEAREST), &monitor);
+    RECT inside;
+    Check(IntersectRect(&inside, &b, &monitor.rcWork) && EqualRect(&inside, &b),
+          "the second window " + Shown(b) + " leaves the work area " + Shown(monitor.rcWork));
+}
+
+// --- close -------------------------------------------------------------------------------
+
+void CheckClose(const std::wstring& path) {
+    const struct {
+        const char* name;
+        std::function<void(const Korvella&)> close;
+    } ways[] = {
+        {"WM_CLOSE", [](const Korvella& k) { PostMessageW(k.window, WM_CLOSE, 0, 0); }},
+        {"the window menu's Close",
+         [](const Korvella& k) { PostMessageW(k.window, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4",
+         [](const Korvella& k) {
+             Check(k.BringForward(), "the window does not come to the foreground");
+             Press({VK_MENU, VK_F4});
+         }},
+    };
+    for (const auto& way : ways) {
+        Case("closing with " + std::string(way.name));
+        Korvella korvella(path);
+        if (!korvella.Ready()) {
+            continue;
+        }
+        way.close(korvella);
+        const DWORD code = korvella.program.AwaitExit();
+        Check(code == 0, code == STILL_ACTIVE ? std::string("the program goes on running")
+                                              : "the program ended with " + std::to_string(code));
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) {
+        std::fputs("usage: korvella_driver PATH\\KORVELLA.exe GROUP [DPI]\n", stderr);
+        return 2;
+    }
+    // Physical pixels, whatever the DPI: the window's own, as the user sees them.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    const std::wstring path = argv[1];
+    const std::wstring group = argv[2];
+    const int dpi = argc > 3 ? std::stoi(argv[3]) : 96;
+    SetSystemDpi(dpi);
+    // A program reads the system DPI when it starts (GetDpiForSystem reads the setting as it
+    // is now), and wine gives it another program's coordinates and DPI in its own terms. The
+    // driver starts itself again once it has set the DPI, so that it reads the DPI KORVELLA is
+    // about to read, and both see the same pixels.
+    if (!GetEnvironmentVariableW(kAgain, nullptr, 0)) {
+        return AgainAtSystemDpi();
+    }
+
+    if (group == L"window") {
+        CheckWindow(path, dpi);
+    } else if (group == L"input") {
+        CheckInput(path);
+    } else if (group == L"refusals") {
+        CheckRefusals(path);
+    } else if (group == L"accessibility") {
+        CheckAccessibility(path);
+    } else if (group == L"second_instance") {
+        CheckSecondInstance(path);
+    } else if (group == L"close") {
+        CheckClose(path);
+    } else {
+        std::fprintf(stderr, "no group %s\n", Narrow(group).c_str());
+        return 2;
+    }
+    std::printf("%s: %d checks failed\n", Narrow(group).c_str(), failures);
+    return failures ? 1 : skipped ? kSkipped : 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+// The failure tip: a tooltip control owned by the window, shown where the program puts it and
+// until the window takes it down (the next key, click or change of focus). A tooltip control
+// rather than the edit's own balloon: it is placed exactly, and it shows on every Windows and
+// under wine, where Edit_ShowBalloonTip fails.
+class Tip {
+public:
+    Tip(HWND owner, HINSTANCE instance);
+    ~Tip();
+    Tip(const Tip&) = delete;
+    Tip& operator=(const Tip&) = delete;
+
+    // Shows `text` in the gap between two controls one above the other, from the lower one's
+    // left edge, clear of the pointer and on the work area.
+    void ShowBetween(const std::wstring& text, HWND upper, HWND lower);
+    void Hide();
+    bool Shown() const;
+    void SetFont(HFONT font);
+    HWND Handle() const { return tip_; }
+
+private:
+    TTTOOLINFOW Tool();
+
+    HWND owner_;
+    HWND tip_;
+    std::wstring text_;
+    HFONT font_ = nullptr;  // the window's
+};
