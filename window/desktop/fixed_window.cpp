@@ -124,17 +124,17 @@ void FixedWindow::Moved() {
 // Each time the window shows at its own size. Where nothing forced it about, where it is now is
 // its place. After a forced change it asks for its place back; how the window manager reads
 // that place is not known beforehand: the X server takes it for the border's outer corner,
-// ICCCM for the client area's, and bspwm, for one, went from the first to the second between
-// its releases. So where an answer leaves the window off its place, it asks once more, corrected
-// by what it has seen, and corrects every later request the same way from the start. Only an
-// answer that nothing else can have come between teaches it: not one to a request made while
-// the window was full screen or maximized, from which the window manager returns it on its own
-// as well. A window manager that still leaves the window elsewhere has the last word. One may
-// also answer a request at one place and keep another for the window, where it puts it when it
-// next lays out the desktop: bspwm 0.9.12 shows a window a border's width up and to the left of
-// the place it was asked for, and keeps that place. So the window is back at its place at once,
-// and where the window manager later moves it, unasked, to the place asked for, that is no new
-// place of its own: the next forced change brings it back to the old one, and it does not creep.
+// ICCCM for the client area's, and bspwm's answers differ between its releases. So where an answer
+// leaves the window off its place, it asks once more, corrected by what it has seen, and corrects
+// every later request the same way from the start. Only an answer that nothing else can have come
+// between teaches it: not one to a request made while the window was full screen or maximized, from
+// which the window manager returns it on its own as well. A window manager that still leaves the
+// window elsewhere has the last word. One may also answer a request at one place and keep another
+// for the window, where it puts it when it next lays out the desktop: bspwm 0.9.12 shows a window a
+// border's width up and to the left of the place it was asked for, and keeps that place. So the
+// window is back at its place at once, and where the window manager later moves it, unasked, to the
+// place asked for, that is no new place of its own: the next forced change brings it back to the
+// old one, and it does not creep.
 void FixedWindow::Landed() {
     const std::optional<QPoint> now = ScreenPlace(window_);
     if (!return_.underway && now && asked_ && (*now == *asked_ || now == screenPlace_)) {
