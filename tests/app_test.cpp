@@ -140,6 +140,14 @@ public:
         }
         return all.mid(from);
     }
+    // Whether the window has been given another size than `own` from the `from`th event on, and
+    // its own again after that.
+    bool resizedAndBack(qsizetype from, QSize own) {
+        const QList<QSize> given = sizes(from);
+        const auto other =
+            std::find_if(given.begin(), given.end(), [own](QSize size) { return size != own; });
+        return other != given.end() && std::find(other, given.end(), own) != given.end();
+    }
 
 private:
     static constexpr const char* kFence = "KORVELLA_TEST_FENCE";
@@ -167,6 +175,7 @@ private slots:
     void placesItsWholeFrameOnTheScreen();
     void returnsExactlyToItsPlace_data();
     void returnsExactlyToItsPlace();
+    void keepsItsPlaceWhenTheDesktopIsLaidOut();
     void fillsItsTileWhenTiled();
     void opensBesideAnotherInstance();
     void runsOnWaylandAlone();
@@ -423,16 +432,33 @@ void AppTest::returnsExactlyToItsPlace() {
         } else {
             QVERIFY(RunToEnd("wmctrl", {"-i", "-r", window, "-b", "add,fullscreen"}));
         }
-        // Another size first, then its own again.
-        QTRY_VERIFY2(
-            [&] {
-                const QList<QSize> sizes = events.sizes(seen);
-                const auto other = std::find_if(sizes.begin(), sizes.end(),
-                                                [own](QSize size) { return size != own; });
-                return other != sizes.end() && std::find(other, sizes.end(), own) != sizes.end();
-            }(),
-            qPrintable(QString("change %1").arg(change)));
+        QTRY_VERIFY2(events.resizedAndBack(seen, own),
+                     qPrintable(QString("change %1").arg(change)));
         QTRY_COMPARE(clientArea(), before);
+    }
+}
+
+// A window manager may answer the window's way back from a forced change at one place and keep
+// another for it, where it puts it when it next lays out the desktop: that place does not become
+// the window's own, so that each forced change brings it back to where it was, and it does not
+// creep.
+void AppTest::keepsItsPlaceWhenTheDesktopIsLaidOut() {
+    if (WindowManager() != "bspwm") {
+        QSKIP("The desktop is laid out afresh here by bspc");
+    }
+    ConfigureEvents events(window);
+    QVERIFY(events.started());
+    const QRect before = clientArea();
+    const QSize own = kSize * Scale();
+    for (int change = 0; change < 3; ++change) {
+        const qsizetype seen = events.sizes().size();
+        QVERIFY(RunToEnd("xdotool", {"windowsize", window, "300", "200"}));
+        QTRY_VERIFY2(events.resizedAndBack(seen, own),
+                     qPrintable(QString("change %1").arg(change)));
+        QTRY_COMPARE(clientArea(), before);
+        // To another layout and back: bspwm puts each floating window where it keeps it.
+        QVERIFY(RunToEnd("bspc", {"desktop", "-l", "next"}));
+        QVERIFY(RunToEnd("bspc", {"desktop", "-l", "next"}));
     }
 }
 

@@ -83,14 +83,25 @@ void FixedWindow::Shown() {
 // The first paint comes once the window manager has framed and mapped the window. Qt may still
 // hold the frame's size it read before then (none), and reads it afresh only after the next
 // ConfigureNotify, which the window manager need not send: it is asked for one, and the frame is
-// fitted again once Qt has handled it.
+// fitted again once Qt has handled it. A window left on the root has no frame to read beyond the
+// border, which the window manager gave it with a ConfigureNotify before mapping it; and even a
+// request that changes nothing is a place to answer there: bspwm 0.9.12 answers it by moving the
+// window a border's width up and to the left of the place it keeps for it, and puts it back only
+// when it next lays out the desktop (a second window mapped, a change of focus). So none is asked
+// for there.
 void FixedWindow::Painted() {
     if (!framed_) {
         framed_ = true;
         KeepFrameOnScreen();
         screenPlace_ = ScreenPlace(window_);
         homeBorder_ = RootBorder(window_);
-        AskWhereTheFrameIs(window_);
+        if (homeBorder_) {
+            // Nothing to wait for: a window manager's later word, in the middle of a forced
+            // change, must not move the window.
+            configured_ = true;
+        } else {
+            AskWhereTheFrameIs(window_);
+        }
     }
 }
 
@@ -113,14 +124,25 @@ void FixedWindow::Moved() {
 // Each time the window shows at its own size. Where nothing forced it about, where it is now is
 // its place. After a forced change it asks for its place back; how the window manager reads
 // that place is not known beforehand: the X server takes it for the border's outer corner,
-// ICCCM for the client area's, and bspwm, for one, went from the first to the second between
-// its releases. So where an answer leaves the window off its place, it asks once more, corrected
-// by what it has seen, and corrects every later request the same way from the start. Only an
-// answer that nothing else can have come between teaches it: not one to a request made while
-// the window was full screen or maximized, from which the window manager returns it on its own
-// as well. A window manager that still leaves the window elsewhere has the last word.
+// ICCCM for the client area's, and bspwm's answers differ between its releases. So where an answer
+// leaves the window off its place, it asks once more, corrected by what it has seen, and corrects
+// every later request the same way from the start. Only an answer that nothing else can have come
+// between teaches it: not one to a request made while the window was full screen or maximized, from
+// which the window manager returns it on its own as well. A window manager that still leaves the
+// window elsewhere has the last word. One may also answer a request at one place and keep another
+// for the window, where it puts it when it next lays out the desktop: bspwm 0.9.12 shows a window a
+// border's width up and to the left of the place it was asked for, and keeps that place. So the
+// window is back at its place at once, and where the window manager later moves it, unasked, to the
+// place asked for, that is no new place of its own: the next forced change brings it back to the
+// old one, and it does not creep.
 void FixedWindow::Landed() {
     const std::optional<QPoint> now = ScreenPlace(window_);
+    if (!return_.underway && now && asked_ && (*now == *asked_ || now == screenPlace_)) {
+        // At its place, or where the window manager has put it, unasked, where it last asked
+        // to go: not a new place.
+        return;
+    }
+    asked_.reset();
     if (!return_.underway || !now || !screenPlace_ || !homeBorder_) {
         place_ = window_->geometry().topLeft();
         screenPlace_ = now;
@@ -128,6 +150,9 @@ void FixedWindow::Landed() {
         return;
     }
     if (*now == *screenPlace_) {
+        if (return_.request && *return_.request != *now) {
+            asked_ = return_.request;
+        }
         return_ = {};
         return;
     }

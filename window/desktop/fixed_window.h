@@ -73,4 +73,7 @@ private:
     // Where the window manager puts the window, less the place asked for: learned from an answer
     // to a request that nothing else can have moved the window after.
     QPoint shift_;
+    // The place last asked for where the window landed elsewhere, which the window manager may
+    // still move it to (see Landed()).
+    std::optional<QPoint> asked_;
 };
