@@ -121,6 +121,7 @@ Form1::Form1(HINSTANCE instance, int show) : instance_(instance) {
 
     const std::wstring caption = Wide(form::kCaption);
     const form::Rect place = form::ToPixels(form::kWindow);
+    outer_ = FrameAround(place.width, place.height);
     CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, place.left, place.top,
                     place.width, place.height, nullptr, nullptr, instance, this);
     if (window_ == nullptr) {
@@ -135,6 +136,14 @@ Form1::Form1(HINSTANCE instance, int show) : instance_(instance) {
     RECT frame{client.left, client.top, client.left + client.width, client.top + client.height};
     AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi_));
     LayOut(frame.left, frame.top);
+    // The client area's corner goes to the description's place, whatever frame lies around it.
+    POINT corner{0, 0};
+    ClientToScreen(window_, &corner);
+    if (corner.x != client.left || corner.y != client.top) {
+        SetWindowPos(window_, nullptr, frame.left + client.left - corner.x,
+                     frame.top + client.top - corner.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     if (const auto beside = PlaceBesideOthers(window_, kClassName, caption.c_str())) {
         SetWindowPos(window_, nullptr, beside->x, beside->y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -219,18 +228,33 @@ void Form1::CreateControls() {
     MakeTraitBox(Text2, [this] { ShowFailure(form::kTooLongTip); });
 }
 
-SIZE Form1::OuterSize() const {
-    RECT frame{0, 0, form::ToPixels(form::kWindow.width, dpi_),
-               form::ToPixels(form::kWindow.height, dpi_)};
+SIZE Form1::FrameAround(int width, int height) const {
+    RECT frame{0, 0, width, height};
     AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi_));
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void Form1::LayOut(int left, int top) {
-    const SIZE size = OuterSize();
-    sizing_ = true;
-    SetWindowPos(window_, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    sizing_ = false;
+    const int width = form::ToPixels(form::kWindow.width, dpi_);
+    const int height = form::ToPixels(form::kWindow.height, dpi_);
+    const auto resize = [&] {
+        sizing_ = true;
+        SetWindowPos(window_, nullptr, left, top, outer_.cx, outer_.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        sizing_ = false;
+    };
+    outer_ = FrameAround(width, height);
+    resize();
+    // The system may draw another frame than the one it names for the window's DPI (wine 10
+    // draws it at the system's DPI around a window at its monitor's): the client area as it
+    // came out corrects the outer size by the difference.
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (client.right != width || client.bottom != height) {
+        outer_.cx += width - client.right;
+        outer_.cy += height - client.bottom;
+        resize();
+    }
     LayOutControls();
 }
 
@@ -464,7 +488,7 @@ LRESULT Form1::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             break;
         case WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-            const SIZE size = OuterSize();
+            const SIZE size = outer_;
             info->ptMaxSize = {size.cx, size.cy};
             info->ptMinTrackSize = {size.cx, size.cy};
             info->ptMaxTrackSize = {size.cx, size.cy};
@@ -476,7 +500,7 @@ LRESULT Form1::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             auto* position = reinterpret_cast<WINDOWPOS*>(lparam);
             const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
             if (!sizing_ && !(style & WS_MINIMIZE)) {
-                const SIZE size = OuterSize();
+                const SIZE size = outer_;
                 if ((style & WS_MAXIMIZE) ||
                     (!(position->flags & SWP_NOSIZE) &&
                      (position->cx != size.cx || position->cy != size.cy))) {

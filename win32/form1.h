@@ -41,7 +41,8 @@ private:
     void LayOut(int left, int top);
     void LayOutControls();
     bool Fits(HFONT font) const;
-    SIZE OuterSize() const;
+    // The outer size whose client area is width x height at dpi_, as the system names it.
+    SIZE FrameAround(int width, int height) const;
     void Command1_Click();
     void ShowFailure(std::string_view hint);
     // Whether `message` takes the tip down: a key, a click, a wheel.
@@ -59,6 +60,7 @@ private:
     HFONT font_ = nullptr;
     HICON icons_[2] = {};
     int dpi_ = 96;
+    SIZE outer_{};          // the outer size that gives the client area its size, as measured
     bool sizing_ = false;   // the window's own changes of size, at a new DPI
     HWND focus_ = nullptr;  // where the focus returns when the window is active again
     korvella::RandomSource source_;

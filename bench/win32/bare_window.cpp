@@ -1,6 +1,8 @@
 // The floor KORVELLA.exe's start-up is measured against: a bare Win32 window with the same
 // caption, frame, client area and five standard controls, and nothing else: no font fitting,
-// no DPI handling, no icon, no tip, no screen reader support.
+// no DPI handling, no icon, no tip, no screen reader support. Built with KORVELLA's manifest
+// (common controls 6, DPI awareness), what any program with these controls and the system's
+// visual styles costs; and without one, for information.
 #include <windows.h>
 
 #include <string>

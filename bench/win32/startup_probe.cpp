@@ -1,6 +1,7 @@
 // Start-up of Windows programs, run in turns: the time from CreateProcess to the first visible
 // top-level window, and the peak working set once the window waits for input. Prints the
-// medians and the first program's ratios to each of the others'.
+// medians and the first program's ratios to each of the others': the first floor with the
+// targets, the others for information.
 //
 //   startup_probe.exe RUNS PROGRAM.exe FLOOR.exe [FLOOR.exe...]
 #include <windows.h>
@@ -87,11 +88,17 @@ int wmain(int argc, wchar_t** argv) {
     for (int floor = 3; floor < argc; ++floor) {
         const Figures& each = figures[static_cast<std::size_t>(floor - 2)];
         const double floor_memory = Median(each.kibibytes);
-        std::printf(
-            "against %ls: time to a visible window %.3f x (target at most 1.10), "
-            "peak working set %.3f x (target at most 1.05)\n",
-            FileName(argv[floor]), time / Median(each.milliseconds),
-            floor_memory > 0 ? memory / floor_memory : 0.0);
+        const double time_ratio = time / Median(each.milliseconds);
+        const double memory_ratio = floor_memory > 0 ? memory / floor_memory : 0.0;
+        if (floor == 3) {
+            std::printf(
+                "against %ls: time to a visible window %.3f x (target at most 1.10), "
+                "peak working set %.3f x (target at most 1.05)\n",
+                FileName(argv[floor]), time_ratio, memory_ratio);
+        } else {
+            std::printf("against %ls, for information: time %.3f x, peak working set %.3f x\n",
+                        FileName(argv[floor]), time_ratio, memory_ratio);
+        }
     }
     return 0;
 }

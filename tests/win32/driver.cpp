@@ -4,7 +4,10 @@
 // reader get against the window's one description (form.h).
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
-//   GROUP: window, input, refusals, accessibility, second_instance, close
+//   GROUP: window, window_dpi_changed, input, refusals, accessibility, second_instance, close
+// DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
+// the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
+// DPI wine gives the window's monitor.
 //
 // Prints one line per check that fails and a summary; exits 1 when any failed.
 #include <windows.h>
@@ -66,9 +69,6 @@ std::string Shown(const RECT& rect) {
 }
 
 int failures = 0;
-// Set where this wine cannot give what a group checks: the driver then exits with kSkipped.
-bool skipped = false;
-constexpr int kSkipped = 77;
 std::string current_case;
 
 bool Check(bool ok, const std::string& what) {
@@ -206,6 +206,16 @@ void Press(std::initializer_list<WORD> keys) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+// A click of the left button at a point on the screen, as a user's mouse makes it.
+void Click(POINT point) {
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
 // Types text as Unicode characters, each a key of its own.
 void Type(std::wstring_view text) {
     std::vector<INPUT> inputs;
@@ -315,23 +325,26 @@ int AgainAtSystemDpi() {
 
 // --- window: the geometry and frame at one DPI ---------------------------------------------
 
+// At `dpi`, which the window's monitor must have; or, with `dpi` 0, at whatever DPI its monitor
+// has.
 void CheckWindow(const std::wstring& path, int dpi) {
-    Case("window at " + std::to_string(dpi) + " dpi");
+    Case(dpi ? "window at " + std::to_string(dpi) + " dpi" : "window at its monitor's DPI");
     Korvella korvella(path);
     if (!korvella.Ready()) {
         return;
     }
-    // Wine 10 gives a per-monitor aware window its monitor's DPI, which follows the display,
-    // not the prefix's setting: there the window cannot be had at another DPI. (GetDpiForWindow
-    // on another process's window answers 96 in wine 8, whatever the window's DPI.)
+    // GetDpiForWindow on another process's window answers 96 in wine 8, whatever the window's
+    // DPI: the monitor's is asked instead.
     UINT monitor_dpi = 0, unused = 0;
     GetDpiForMonitor(MonitorFromWindow(korvella.window, MONITOR_DEFAULTTONEAREST),
                      MDT_EFFECTIVE_DPI, &monitor_dpi, &unused);
-    if (static_cast<int>(monitor_dpi) != dpi) {
-        std::printf(
-            "skipped: wine gives the window's monitor %u dpi where the prefix asks for %d\n",
-            monitor_dpi, dpi);
-        skipped = true;
+    if (dpi == 0) {
+        dpi = static_cast<int>(monitor_dpi);
+        std::printf("the window's monitor is at %d dpi\n", dpi);
+    }
+    if (!Check(static_cast<int>(monitor_dpi) == dpi,
+               "the window's monitor is at " + std::to_string(monitor_dpi) + " dpi, not " +
+                   std::to_string(dpi) + " (did the wine session start at that DPI?)")) {
         return;
     }
     RECT client{};
@@ -535,9 +548,24 @@ void CheckRefusals(const std::wstring& path) {
     const std::wstring result = korvella.Roll(L"3");
     Check(CountOf(result).has_value(), "a roll of 3 showed " + Shown(result));
     Check(!korvella.TipShown(), "a tip shows after a roll");
-    for (const wchar_t* trait : {L"abc", L"", L"32768", L"4 4", L"1.5"}) {
-        Case("a trait text that does not convert: " + Shown(trait));
-        Check(korvella.Roll(trait) == result,
+    // What takes the tip down after each: a click on the window beside the labels, where no
+    // control lies; Tab, a change of focus; a key. Each roll's click leaves the focus on
+    // "Roll It", where a letter does nothing else, and the last ending leaves it there.
+    enum class Ending { Click, Tab, Key };
+    const struct {
+        const wchar_t* trait;
+        Ending ending;
+    } failures_cases[] = {
+        {L"abc", Ending::Click}, {L"abc", Ending::Tab}, {L"abc", Ending::Key}, {L"", Ending::Key},
+        {L"32768", Ending::Key}, {L"4 4", Ending::Key}, {L"1.5", Ending::Key},
+    };
+    for (const auto& failure : failures_cases) {
+        const char* ending = failure.ending == Ending::Click ? "a click on the window"
+                             : failure.ending == Ending::Tab ? "Tab"
+                                                             : "a key";
+        const std::wstring_view trait = failure.trait;
+        Case("a trait text that does not convert: " + Shown(trait) + ", then " + ending);
+        Check(korvella.Roll(failure.trait) == result,
               "the result box became " + Shown(TextOf(korvella.text1)));
         Check(WaitFor([&] { return korvella.TipShown(); }), "no tip shows");
         if (HWND tip = korvella.Tip()) {
@@ -551,9 +579,31 @@ void CheckRefusals(const std::wstring& path) {
             Check(Overlap(tip_rect, ClientRectOnScreen(korvella.window)),
                   "the tip " + Shown(tip_rect) + " lies outside the window");
         }
-        // The click left the focus on "Roll It", where a letter does nothing else.
-        Press({'A'});
-        Check(WaitFor([&] { return !korvella.TipShown(); }), "the tip stays after a key");
+        switch (failure.ending) {
+            case Ending::Click: {
+                // Left of the labels, halfway between the boxes; the tip starts at the trait
+                // box's left edge.
+                const RECT client = ClientRectOnScreen(korvella.window);
+                const POINT point{client.left + form::ToPixels(form::kLabel1.twips.left) / 2,
+                                  client.top + form::ToPixels(form::kText2.twips.top) * 3 / 4};
+                Check(ChildWindowFromPoint(korvella.window,
+                                           {point.x - client.left, point.y - client.top}) ==
+                          korvella.window,
+                      "a control lies at the point to click");
+                Click(point);
+                break;
+            }
+            case Ending::Tab:
+                Press({VK_TAB});
+                Check(korvella.AwaitFocus(korvella.text1),
+                      "Tab from \"Roll It\" missed the result box");
+                break;
+            case Ending::Key:
+                Press({'A'});
+                break;
+        }
+        Check(WaitFor([&] { return !korvella.TipShown(); }),
+              std::string("the tip stays after ") + ending);
     }
 
     Press({VK_TAB});
@@ -860,17 +910,21 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring path = argv[1];
     const std::wstring group = argv[2];
     const int dpi = argc > 3 ? std::stoi(argv[3]) : 96;
-    SetSystemDpi(dpi);
     // A program reads the system DPI when it starts (GetDpiForSystem reads the setting as it
     // is now), and wine gives it another program's coordinates and DPI in its own terms. The
     // driver starts itself again once it has set the DPI, so that it reads the DPI KORVELLA is
     // about to read, and both see the same pixels.
     if (!GetEnvironmentVariableW(kAgain, nullptr, 0)) {
+        SetSystemDpi(dpi);
         return AgainAtSystemDpi();
     }
 
     if (group == L"window") {
         CheckWindow(path, dpi);
+    } else if (group == L"window_dpi_changed") {
+        // DPI set in a wine session that started at another (tests/win32/in_wine): wine 8 gives
+        // the window the new DPI, wine 10 the session's, and draws the frame at the new one.
+        CheckWindow(path, 0);
     } else if (group == L"input") {
         CheckInput(path);
     } else if (group == L"refusals") {
@@ -886,5 +940,5 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     std::printf("%s: %d checks failed\n", Narrow(group).c_str(), failures);
-    return failures ? 1 : skipped ? kSkipped : 0;
+    return failures ? 1 : 0;
 }
