@@ -1,0 +1,123 @@
+#include "rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvella::form {
+
+double FittedSize(double wanted, const std::function<bool(double size)>& fits, double guess) {
+    if (wanted <= kSmallestFont || fits(wanted)) {
+        return wanted;
+    }
+    // The largest multiple of the step below the wanted size.
+    const double below = (std::ceil(wanted / kFontStep) - 1) * kFontStep;
+    double size = std::clamp(std::floor(guess / kFontStep) * kFontStep, kSmallestFont,
+                             std::max(below, kSmallestFont));
+    if (fits(size)) {
+        // Fonts come in whole pixels, so a guess may leave half a point unused.
+        while (size + kFontStep < wanted && fits(size + kFontStep)) {
+            size += kFontStep;
+        }
+        return size;
+    }
+    while (size - kFontStep >= kSmallestFont) {
+        size -= kFontStep;
+        if (fits(size)) {
+            return size;
+        }
+    }
+    return kSmallestFont;
+}
+
+Point TipPlace(Size tip, const Rect& upper, const Rect& lower, Point pointer,
+               const Rect& work_area) {
+    const int gap_top = Bottom(upper);
+    const int gap_bottom = lower.top;
+    Rect placed{lower.left, (gap_top + gap_bottom - tip.height) / 2, tip.width, tip.height};
+    if (Contains(placed, pointer)) {
+        if (pointer.y - gap_top > gap_bottom - 1 - pointer.y) {
+            placed.top = pointer.y - tip.height;  // above the pointer
+        } else {
+            placed.top = pointer.y + 1;  // below it
+        }
+    }
+    // Onto the work area; where it is too small, its left and top edges win.
+    placed.left = std::min(placed.left, Right(work_area) - tip.width);
+    placed.left = std::max(placed.left, work_area.left);
+    placed.top = std::min(placed.top, Bottom(work_area) - tip.height);
+    placed.top = std::max(placed.top, work_area.top);
+    return {placed.left, placed.top};
+}
+
+std::optional<Point> PlaceBeside(std::span<const Rect> others, Size frame, int step,
+                                 std::span<const Rect> work_areas) {
+    for (const Rect& other : others) {
+        const Point candidates[] = {
+            {Right(other), other.top + step},
+            {other.left + step, Bottom(other)},
+            {other.left - frame.width, other.top + step},
+            {other.left + step, other.top - frame.height},
+        };
+        for (const Point& corner : candidates) {
+            const Rect placed{corner.x, corner.y, frame.width, frame.height};
+            const auto holds = [&placed](const Rect& area) { return Contains(area, placed); };
+            const auto covers = [&placed](const Rect& shown) { return Overlap(shown, placed); };
+            if (std::any_of(work_areas.begin(), work_areas.end(), holds) &&
+                std::none_of(others.begin(), others.end(), covers)) {
+                return corner;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ResultAnnouncement(std::string_view result) {
+    std::string words(kLabel1.text);
+    words += ' ';
+    words += result;
+    return words;
+}
+
+namespace {
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsSign(char16_t c) {
+    return c == u'-' || c == u'+';
+}
+
+}  // namespace
+
+std::optional<Span> WholeNumberAt(std::u16string_view text, std::size_t at,
+                                  bool (*is_letter_or_number)(char16_t)) {
+    const auto starts_number = [text](std::size_t i) {
+        return IsDigit(text[i]) || (IsSign(text[i]) && i + 1 < text.size() && IsDigit(text[i + 1]));
+    };
+    std::size_t i = at;
+    if (i >= text.size() || !starts_number(i)) {
+        if (i == 0 || i > text.size() || !starts_number(i - 1)) {
+            return std::nullopt;
+        }
+        --i;
+    }
+    if (IsSign(text[i])) {
+        ++i;
+    }
+    std::size_t start = i;
+    while (start > 0 && IsDigit(text[start - 1])) {
+        --start;
+    }
+    std::size_t end = i;
+    while (end < text.size() && IsDigit(text[end])) {
+        ++end;
+    }
+    if (start > 0 && IsSign(text[start - 1]) &&
+        !(start > 1 && is_letter_or_number(text[start - 2]))) {
+        --start;
+    }
+    return Span{start, end - start};
+}
+
+}  // namespace korvella::form

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "form.h"
+
+// The form's rules, which both windows follow: the font's size, which text must fit which room,
+// the failure tip's place, the place beside the program's other windows, the trait box's
+// length, the result's announcement and the span a double-click selects. The windows measure
+// (text rooms, the tip's size, frames, work areas) and hand the measures in; nothing here names
+// a toolkit.
+//
+// Rectangles here are in pixels on the screen. A Rect covers the pixels from `left` to
+// `left + width - 1` and from `top` to `top + height - 1`: its right and bottom edges,
+// Right() and Bottom(), lie just outside it, as Windows' RECT has them. (Qt's QRect::right()
+// and bottom() are the last pixels inside: one less.)
+namespace korvella::form {
+
+struct Point {
+    int x;
+    int y;
+
+    friend constexpr bool operator==(const Point&, const Point&) = default;
+};
+
+struct Size {
+    int width;
+    int height;
+
+    friend constexpr bool operator==(const Size&, const Size&) = default;
+};
+
+constexpr int Right(const Rect& rect) {
+    return rect.left + rect.width;
+}
+
+constexpr int Bottom(const Rect& rect) {
+    return rect.top + rect.height;
+}
+
+constexpr bool Contains(const Rect& rect, const Point& point) {
+    return point.x >= rect.left && point.x < Right(rect) && point.y >= rect.top &&
+           point.y < Bottom(rect);
+}
+
+// Whether `inner` lies wholly on `outer`.
+constexpr bool Contains(const Rect& outer, const Rect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && Right(inner) <= Right(outer) &&
+           Bottom(inner) <= Bottom(outer);
+}
+
+// Whether the two share a pixel; an empty rectangle shares none.
+constexpr bool Overlap(const Rect& a, const Rect& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.left < Right(b) &&
+           b.left < Right(a) && a.top < Bottom(b) && b.top < Bottom(a);
+}
+
+// --- the font ------------------------------------------------------------------------------
+
+// The sizes the window's font is fitted on: multiples of half a point, never below 6 points.
+inline constexpr double kFontStep = 0.5;
+inline constexpr double kSmallestFont = 6;
+
+// One size for the whole window, so that labels, boxes and button match: `wanted` (the user's
+// or the system's own size, in points) where `fits` says every text fits its room at it, else
+// the largest multiple of kFontStep below it at which they all do, never below kSmallestFont.
+// The search starts from `guess` (a size expected to fit, such as the wanted size scaled by how
+// much the texts overflow) and goes up or down from there: every size tried costs the window a
+// font. Texts grow with the size, so a size that fits means every smaller one does.
+double FittedSize(double wanted, const std::function<bool(double size)>& fits, double guess);
+
+// --- which text must fit which room --------------------------------------------------------
+
+// A text the window must show whole, and the control whose room it must fit. A label's room
+// ends where `box`, the box it names and that lies over its right end, begins.
+struct MustFit {
+    const Control* control;
+    std::string_view text;
+    const Control* box = nullptr;
+
+    friend constexpr bool operator==(const MustFit&, const MustFit&) = default;
+};
+
+namespace detail {
+
+constexpr const Control* NamedBy(const Control& label) {
+    for (const Control& control : kControls) {
+        if (control.named_by == label.name) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
+
+// The texts a control must show whole: its own text; for a box the widest it may be given: the
+// widest results in the box only the program writes, the widest trait in the other.
+template <typename Each>
+constexpr void ForEachText(const Control& control, Each each) {
+    if (control.kind != Kind::TextBox) {
+        each(MustFit{&control, control.text,
+                     control.kind == Kind::Label ? NamedBy(control) : nullptr});
+    } else if (control.locked) {
+        for (std::string_view result : kWidestResults) {
+            each(MustFit{&control, result});
+        }
+    } else {
+        each(MustFit{&control, kWidestTrait});
+    }
+}
+
+constexpr std::size_t CountTextsToFit() {
+    std::size_t count = 0;
+    for (const Control& control : kControls) {
+        ForEachText(control, [&count](const MustFit&) { ++count; });
+    }
+    return count;
+}
+
+constexpr std::array<MustFit, CountTextsToFit()> TextsToFit() {
+    std::array<MustFit, CountTextsToFit()> texts{};
+    std::size_t next = 0;
+    for (const Control& control : kControls) {
+        ForEachText(control, [&](const MustFit& text) { texts[next++] = text; });
+    }
+    return texts;
+}
+
+}  // namespace detail
+
+// Every text the font must fit, in the order of the controls.
+inline constexpr auto kMustFit = detail::TextsToFit();
+
+// --- the failure tip -----------------------------------------------------------------------
+
+// Where the failure tip of `tip`'s size goes (its top-left corner): in the gap between the
+// boxes `upper` and `lower`, from the lower one's left edge, halfway down the gap. Over a box it
+// would hide what it is about, over "Roll It" below the lower box it would lie under the
+// pointer that has just pressed it; and where it would cover `pointer` it goes to the side of
+// the pointer with more room in the gap: a tip under the pointer hides what it points at. Last,
+// it is moved wholly onto `work_area` where it would leave it.
+Point TipPlace(Size tip, const Rect& upper, const Rect& lower, Point pointer,
+               const Rect& work_area);
+
+// --- beside the program's other windows ----------------------------------------------------
+
+// Where the top-left corner of a frame of `frame`'s size goes so that it covers none of
+// `others`, the frames of the program's other windows showing: beside the first of them that
+// leaves room, right of it, below it, left of it or above it, `step` (a title bar's height)
+// along, and wholly on one of `work_areas`. Nothing where none leaves room.
+std::optional<Point> PlaceBeside(std::span<const Rect> others, Size frame, int step,
+                                 std::span<const Rect> work_areas);
+
+// --- the trait box and the announcement ----------------------------------------------------
+
+// Whether the trait box, holding `length` characters, takes an edit that puts `inserted` new
+// characters in place of `removed` of them (removed <= length): whether its text stays within
+// kTraitBoxLimit characters.
+constexpr bool TraitBoxTakes(std::size_t length, std::size_t removed, std::size_t inserted) {
+    constexpr auto limit = static_cast<std::size_t>(kTraitBoxLimit);
+    return inserted <= limit && length - removed <= limit - inserted;
+}
+
+// What screen readers are told after a roll that shows `result`: the result box's name, its
+// label's text, and the result.
+std::string ResultAnnouncement(std::string_view result);
+
+// --- the double-click ----------------------------------------------------------------------
+
+// Where a whole number lies in a text: its first character and its length, in UTF-16 units.
+struct Span {
+    std::size_t start = 0;
+    std::size_t length = 0;
+
+    friend constexpr bool operator==(const Span&, const Span&) = default;
+};
+
+// What a double-click in a box selects when it lands at `at` (the caret's place there): the
+// whole number that the character at `at`, or the one before it, belongs to; a run of digits
+// with the sign right before it, where that sign does not follow a letter or a digit
+// (`is_letter_or_number`, the toolkit's idea of one). A word of a box's text ends at its
+// boundaries, which leave out a number's sign: the user would copy "2" from "-2". Nothing
+// where neither character is a digit or a sign before one.
+std::optional<Span> WholeNumberAt(std::u16string_view text, std::size_t at,
+                                  bool (*is_letter_or_number)(char16_t));
+
+}  // namespace korvella::form

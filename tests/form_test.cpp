@@ -1,0 +1,382 @@
+// The form's rules, as both windows follow them, with the windows' measures as numbers: no
+// display, no toolkit in what is tested.
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules.h"
+
+namespace form = korvella::form;
+
+namespace korvella::form {
+
+// How QCOMPARE shows the rules' values.
+char* toString(const Point& point) {
+    return QTest::toString(QStringLiteral("(%1, %2)").arg(point.x).arg(point.y));
+}
+
+char* toString(const std::optional<Point>& point) {
+    return point ? toString(*point) : qstrdup("nowhere");
+}
+
+}  // namespace korvella::form
+
+using Rects = std::vector<form::Rect>;
+using Place = std::optional<form::Point>;
+Q_DECLARE_METATYPE(form::Rect)
+Q_DECLARE_METATYPE(form::Point)
+Q_DECLARE_METATYPE(form::Size)
+Q_DECLARE_METATYPE(Rects)
+Q_DECLARE_METATYPE(Place)
+
+namespace {
+
+// The boxes and "Roll It" on the screen, for a window whose client area lies at `origin`, as
+// both windows lay out the form at 96 and at 144 dpi.
+struct Controls {
+    form::Rect text1;
+    form::Rect text2;
+    form::Rect command1;
+};
+
+Controls At96(form::Point origin) {
+    return {{origin.x + 88, origin.y + 8, 81, 19},
+            {origin.x + 88, origin.y + 80, 81, 19},
+            {origin.x + 8, origin.y + 120, 193, 25}};
+}
+
+Controls At144(form::Point origin) {
+    return {{origin.x + 132, origin.y + 12, 122, 29},
+            {origin.x + 132, origin.y + 120, 122, 29},
+            {origin.x + 12, origin.y + 180, 290, 38}};
+}
+
+constexpr form::Rect kScreen{0, 0, 1280, 1024};
+
+bool LetterOrDigit(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'é';
+}
+
+}  // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fittedSize_data();
+    void fittedSize();
+
+    void textsToFit();
+
+    void tipPlace_data();
+    void tipPlace();
+    void tipClearOfThePointerOnEveryRowOfTheGap_data();
+    void tipClearOfThePointerOnEveryRowOfTheGap();
+
+    void placeBeside_data();
+    void placeBeside();
+
+    void traitBoxTakes_data();
+    void traitBoxTakes();
+
+    void resultAnnouncement_data();
+    void resultAnnouncement();
+
+    void wholeNumberAt_data();
+    void wholeNumberAt();
+};
+
+void FormTest::fittedSize_data() {
+    QTest::addColumn<double>("wanted");
+    QTest::addColumn<double>("largestFitting");  // everything fits at this size and below
+    QTest::addColumn<double>("guess");
+    QTest::addColumn<double>("fitted");
+
+    // clang-format off
+    QTest::addRow("the wanted size fits") << 10.3 << 12.0 << 10.3 << 10.3;
+    QTest::addRow("just fits") << 10.3 << 10.3 << 10.3 << 10.3;
+    // A 10.3 pt system font: the Qt window guesses from how much the texts overflow, the
+    // Windows window from the size itself; both come to the same half point.
+    QTest::addRow("10.3 pt, guessed from the overflow") << 10.3 << 9.7 << 9.6 << 9.5;
+    QTest::addRow("10.3 pt, guessed at its own size") << 10.3 << 9.7 << 10.3 << 9.5;
+    QTest::addRow("10.3 pt, guessed too small") << 10.3 << 9.7 << 7.2 << 9.5;
+    QTest::addRow("10.3 pt, guessed too large") << 10.3 << 9.2 << 14.0 << 9.0;
+    QTest::addRow("10.3 pt, fits at 10") << 10.3 << 10.0 << 10.3 << 10.0;
+    QTest::addRow("a whole 10 pt") << 10.0 << 9.99 << 10.0 << 9.5;
+    QTest::addRow("a half point") << 9.5 << 9.4 << 9.5 << 9.0;
+    QTest::addRow("nothing fits") << 9.0 << 3.0 << 9.0 << 6.0;
+    QTest::addRow("6 pt fits at the least") << 11.0 << 6.2 << 11.0 << 6.0;
+    QTest::addRow("at 6 pt or below, nothing smaller") << 5.5 << 3.0 << 5.5 << 5.5;
+    // clang-format on
+}
+
+void FormTest::fittedSize() {
+    QFETCH(double, wanted);
+    QFETCH(double, largestFitting);
+    QFETCH(double, guess);
+    QFETCH(double, fitted);
+
+    std::vector<double> tried;
+    const double size = form::FittedSize(
+        wanted,
+        [&](double size) {
+            tried.push_back(size);
+            return size <= largestFitting;
+        },
+        guess);
+    QCOMPARE(size, fitted);
+    // Every other size tried is a half point between 6 points and the wanted size, each once.
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        const double size = tried[i];
+        if (size == wanted) {
+            QCOMPARE(i, std::size_t{0});
+            continue;
+        }
+        QVERIFY2(size >= 6 && size < wanted && std::fmod(size, 0.5) == 0,
+                 qPrintable(QStringLiteral("tried %1 pt").arg(size)));
+        QCOMPARE(std::count(tried.begin(), tried.end(), size), std::ptrdiff_t{1});
+    }
+}
+
+void FormTest::textsToFit() {
+    QStringList texts;
+    for (const form::MustFit& text : form::kMustFit) {
+        QString shown =
+            QString::fromUtf8(text.control->name.data(), qsizetype(text.control->name.size())) +
+            u' ' + QString::fromUtf8(text.text.data(), qsizetype(text.text.size()));
+        if (text.box != nullptr) {
+            shown += QStringLiteral(" before ") +
+                     QString::fromUtf8(text.box->name.data(), qsizetype(text.box->name.size()));
+        }
+        texts << shown;
+    }
+    const QStringList wanted{
+        "Label1 Successes: before Text1",   "Text1 -32767",     "Text1 65534", "Text2 -32768",
+        "Label2 Trait Value: before Text2", "Command1 Roll It",
+    };
+    QCOMPARE(texts, wanted);
+}
+
+void FormTest::tipPlace_data() {
+    QTest::addColumn<form::Size>("tip");
+    QTest::addColumn<form::Point>("pointer");
+    QTest::addColumn<form::Rect>("workArea");
+    QTest::addColumn<form::Point>("placed");
+
+    // At 96 dpi, the client area at (100, 100): the gap between the boxes is rows 127 to 179,
+    // the tip 230 wide from the trait box's left edge, 188. A 19 px tall tip halfway down the
+    // gap covers rows 144 to 162.
+    const form::Size tip{230, 19};
+    // clang-format off
+    QTest::addRow("pointer away") << tip << form::Point{600, 600} << kScreen << form::Point{188, 144};
+    QTest::addRow("pointer in the gap, above the tip") << tip << form::Point{247, 143} << kScreen << form::Point{188, 144};
+    QTest::addRow("pointer on the tip's first row") << tip << form::Point{247, 144} << kScreen << form::Point{188, 145};
+    QTest::addRow("pointer level with its middle") << tip << form::Point{247, 153} << kScreen << form::Point{188, 154};
+    QTest::addRow("pointer below its middle") << tip << form::Point{247, 154} << kScreen << form::Point{188, 135};
+    QTest::addRow("pointer on the tip's last row") << tip << form::Point{247, 162} << kScreen << form::Point{188, 143};
+    QTest::addRow("pointer just left of the tip") << tip << form::Point{187, 150} << kScreen << form::Point{188, 144};
+    QTest::addRow("pointer just right of the tip") << tip << form::Point{418, 150} << kScreen << form::Point{188, 144};
+    QTest::addRow("pointer on its right column") << tip << form::Point{417, 150} << kScreen << form::Point{188, 151};
+    // A tip reckoned 14 px tall takes rows 146 to 159, clear of a pointer on row 162: the tip
+    // as wine draws it, 19 px tall, must go above it.
+    QTest::addRow("14 px tip, pointer on row 162") << form::Size{230, 14} << form::Point{247, 162} << kScreen << form::Point{188, 146};
+    QTest::addRow("19 px tip, pointer on row 162") << tip << form::Point{247, 162} << kScreen << form::Point{188, 143};
+    // A work area smaller than the window: the tip stays wholly on it, its left and top edges
+    // first.
+    QTest::addRow("work area ends left of the tip's end") << tip << form::Point{600, 600} << form::Rect{0, 0, 300, 1024} << form::Point{70, 144};
+    QTest::addRow("work area ends above the tip's end") << tip << form::Point{600, 600} << form::Rect{0, 0, 1280, 150} << form::Point{188, 131};
+    QTest::addRow("work area begins right of the boxes") << tip << form::Point{600, 600} << form::Rect{200, 0, 1080, 1024} << form::Point{200, 144};
+    QTest::addRow("work area narrower than the tip") << tip << form::Point{600, 600} << form::Rect{150, 120, 100, 10} << form::Point{150, 120};
+    // clang-format on
+}
+
+void FormTest::tipPlace() {
+    QFETCH(form::Size, tip);
+    QFETCH(form::Point, pointer);
+    QFETCH(form::Rect, workArea);
+    QFETCH(form::Point, placed);
+
+    const Controls controls = At96({100, 100});
+    QCOMPARE(form::TipPlace(tip, controls.text1, controls.text2, pointer, workArea), placed);
+}
+
+void FormTest::tipClearOfThePointerOnEveryRowOfTheGap_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<form::Point>("origin");
+    QTest::addColumn<form::Size>("tip");
+
+    // Wine's tips: 19 px tall at 96 dpi, 28 at 144; a tip twice as tall still fits.
+    QTest::addRow("96 dpi") << 96 << form::Point{129, 110} << form::Size{230, 19};
+    QTest::addRow("96 dpi, a tall tip") << 96 << form::Point{129, 110} << form::Size{230, 26};
+    QTest::addRow("144 dpi") << 144 << form::Point{194, 165} << form::Size{345, 28};
+    QTest::addRow("144 dpi, a tall tip") << 144 << form::Point{194, 165} << form::Size{345, 39};
+}
+
+void FormTest::tipClearOfThePointerOnEveryRowOfTheGap() {
+    QFETCH(int, dpi);
+    QFETCH(form::Point, origin);
+    QFETCH(form::Size, tip);
+
+    const Controls controls = dpi == 96 ? At96(origin) : At144(origin);
+    for (int y = form::Bottom(controls.text1); y < controls.text2.top; ++y) {
+        for (int x : {controls.text2.left, controls.text2.left + tip.width / 2,
+                      controls.text2.left + tip.width - 1}) {
+            const form::Point pointer{x, y};
+            const form::Point corner =
+                form::TipPlace(tip, controls.text1, controls.text2, pointer, kScreen);
+            const form::Rect placed{corner.x, corner.y, tip.width, tip.height};
+            const QByteArray where = QStringLiteral("pointer (%1, %2), tip at (%3, %4)")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(corner.x)
+                                         .arg(corner.y)
+                                         .toUtf8();
+            QVERIFY2(!form::Contains(placed, pointer), where.constData());
+            QVERIFY2(!form::Overlap(placed, controls.text1), where.constData());
+            QVERIFY2(!form::Overlap(placed, controls.text2), where.constData());
+            QVERIFY2(!form::Overlap(placed, controls.command1), where.constData());
+        }
+    }
+}
+
+void FormTest::placeBeside_data() {
+    QTest::addColumn<Rects>("others");
+    QTest::addColumn<form::Size>("frame");
+    QTest::addColumn<Rects>("workAreas");
+    QTest::addColumn<Place>("placed");
+
+    // Frames of 352 x 430 px (the client area with a title bar 30 px tall), a step of 30.
+    const form::Size frame{352, 430};
+    const Rects one{kScreen};
+    const Rects two{kScreen, {1280, 0, 1280, 1024}};
+    // clang-format off
+    QTest::addRow("none other") << Rects{} << frame << one << Place{};
+    QTest::addRow("right of the other") << Rects{{100, 100, 352, 430}} << frame << one << Place{{452, 130}};
+    QTest::addRow("below the other") << Rects{{800, 50, 352, 430}} << frame << one << Place{{830, 480}};
+    QTest::addRow("left of the other") << Rects{{900, 100, 352, 600}} << frame << one << Place{{548, 130}};
+    QTest::addRow("above the other") << Rects{{0, 590, 1280, 430}} << frame << one << Place{{30, 160}};
+    QTest::addRow("no room anywhere") << Rects{{0, 0, 1280, 1024}} << frame << one << Place{};
+    QTest::addRow("a third in the way") << Rects{{100, 100, 352, 400}, {452, 130, 352, 430}} << frame << one << Place{{804, 160}};
+    // With two monitors side by side, right of the other lies on the second one; a frame
+    // across both lies on neither's work area.
+    QTest::addRow("one monitor") << Rects{{1000, 100, 280, 600}} << frame << one << Place{{648, 130}};
+    QTest::addRow("two monitors") << Rects{{1000, 100, 280, 600}} << frame << two << Place{{1280, 130}};
+    QTest::addRow("the other across two monitors") << Rects{{1100, 100, 352, 600}} << frame << two << Place{{1452, 130}};
+    QTest::addRow("one work area across two monitors") << Rects{{1000, 100, 100, 600}} << frame << Rects{{0, 0, 2560, 1024}} << Place{{1100, 130}};
+    QTest::addRow("a frame across two monitors") << Rects{{1000, 100, 100, 600}} << frame << two << Place{{648, 130}};
+    QTest::addRow("the other across two monitors, no room right") << Rects{{1100, 100, 352, 600}} << frame << Rects{{0, 0, 1280, 1024}, {1280, 0, 300, 1024}} << Place{{748, 130}};
+    QTest::addRow("work area smaller than the window") << Rects{{0, 0, 100, 100}} << frame << Rects{{0, 0, 300, 200}} << Place{};
+    QTest::addRow("work area with a panel") << Rects{{100, 100, 352, 430}} << frame << Rects{{0, 0, 1280, 500}} << Place{};
+    // clang-format on
+}
+
+void FormTest::placeBeside() {
+    QFETCH(Rects, others);
+    QFETCH(form::Size, frame);
+    QFETCH(Rects, workAreas);
+    QFETCH(Place, placed);
+
+    QCOMPARE(form::PlaceBeside(others, frame, 30, workAreas), placed);
+}
+
+void FormTest::traitBoxTakes_data() {
+    QTest::addColumn<qulonglong>("length");
+    QTest::addColumn<qulonglong>("removed");
+    QTest::addColumn<qulonglong>("inserted");
+    QTest::addColumn<bool>("takes");
+
+    // clang-format off
+    QTest::addRow("1000 into an empty box") << 0ull << 0ull << 1000ull << true;
+    QTest::addRow("1001 into an empty box") << 0ull << 0ull << 1001ull << false;
+    QTest::addRow("the 1000th character") << 999ull << 0ull << 1ull << true;
+    QTest::addRow("the 1001st character") << 1000ull << 0ull << 1ull << false;
+    QTest::addRow("one in place of one, full") << 1000ull << 1ull << 1ull << true;
+    QTest::addRow("two in place of one, full") << 1000ull << 1ull << 2ull << false;
+    QTest::addRow("all replaced") << 1000ull << 1000ull << 1000ull << true;
+    QTest::addRow("deleting") << 1000ull << 10ull << 0ull << true;
+    QTest::addRow("a paste of the largest size") << 5ull << 0ull << qulonglong(std::numeric_limits<std::size_t>::max()) << false;
+    // clang-format on
+}
+
+void FormTest::traitBoxTakes() {
+    QFETCH(qulonglong, length);
+    QFETCH(qulonglong, removed);
+    QFETCH(qulonglong, inserted);
+    QFETCH(bool, takes);
+
+    QCOMPARE(form::TraitBoxTakes(length, removed, inserted), takes);
+}
+
+void FormTest::resultAnnouncement_data() {
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("said");
+
+    QTest::addRow("a count") << "3"
+                             << "Successes: 3";
+    QTest::addRow("the lowest") << "-32767"
+                                << "Successes: -32767";
+    QTest::addRow("nothing yet") << ""
+                                 << "Successes: ";
+}
+
+void FormTest::resultAnnouncement() {
+    QFETCH(QString, result);
+    QFETCH(QString, said);
+
+    QCOMPARE(QString::fromStdString(form::ResultAnnouncement(result.toStdString())), said);
+}
+
+void FormTest::wholeNumberAt_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");  // the caret's place where the double-click landed
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");  // 0: no number there
+
+    // clang-format off
+    QTest::addRow("-2 on its sign") << "-2" << 0 << 0 << 2;
+    QTest::addRow("-2 on its digit") << "-2" << 1 << 0 << 2;
+    QTest::addRow("-2 at its end") << "-2" << 2 << 0 << 2;
+    QTest::addRow("12") << "12" << 0 << 0 << 2;
+    QTest::addRow("-32768 in its middle") << "-32768" << 3 << 0 << 6;
+    QTest::addRow("+5") << "+5" << 1 << 0 << 2;
+    QTest::addRow("blanks around") << "  -7  " << 3 << 2 << 2;
+    QTest::addRow("after the blanks") << "  -7  " << 5 << 0 << 0;
+    QTest::addRow("a minus after a digit") << "4-2" << 2 << 2 << 1;
+    QTest::addRow("a minus after a letter") << "x-2" << 2 << 2 << 1;
+    QTest::addRow("a minus after an accented letter") << "é-2" << 2 << 2 << 1;
+    QTest::addRow("a minus after a blank") << "ab -3" << 4 << 3 << 2;
+    QTest::addRow("two signs") << "--5" << 2 << 1 << 2;
+    QTest::addRow("a sign alone") << "-" << 0 << 0 << 0;
+    QTest::addRow("a word") << "ab -3" << 1 << 0 << 0;
+    QTest::addRow("empty") << "" << 0 << 0 << 0;
+    QTest::addRow("past the end") << "12" << 3 << 0 << 0;
+    // clang-format on
+}
+
+void FormTest::wholeNumberAt() {
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    const std::optional<form::Span> span = form::WholeNumberAt(
+        std::u16string_view(QStringView(text).utf16(), std::size_t(text.size())), std::size_t(at),
+        LetterOrDigit);
+    if (length == 0) {
+        QVERIFY2(!span,
+                 qPrintable(QStringLiteral("selected %1, %2").arg(span->start).arg(span->length)));
+    } else {
+        QVERIFY(span.has_value());
+        QCOMPARE(span->start, std::size_t(start));
+        QCOMPARE(span->length, std::size_t(length));
+    }
+}
+
+QTEST_APPLESS_MAIN(FormTest)
+#include "form_test.moc"
