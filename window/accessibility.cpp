@@ -6,8 +6,6 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
-#include "form1.h"
-#include "tip.h"
 #include "whole_number.h"
 
 Announcement::Announcement(QWidget* parent) : QWidget(parent) {
@@ -126,16 +124,8 @@ private:
 };
 
 QAccessibleInterface* InterfaceFor(const QString& className, QObject* object) {
-    if (className == QLatin1StringView(Form1::staticMetaObject.className())) {
-        // A plain QWidget window reads as a filler; this one is the program's frame.
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    }
     if (className == QLatin1StringView(Announcement::staticMetaObject.className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    }
-    if (className == QLatin1StringView(Tip::staticMetaObject.className())) {
-        // What Qt's own tool tips read as; a label would be static text.
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ToolTip);
     }
     if (className == QLatin1StringView(ResultBox::staticMetaObject.className())) {
         return new ReadOnlyLineEditInterface(static_cast<QLineEdit*>(object));

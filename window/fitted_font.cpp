@@ -8,13 +8,13 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
-// The boxes lie over the right ends of their labels, so a label's text must end where its box
-// begins.
-Shown LabelText(const QLabel* label) {
-    return {label->text(), QSizeF(label->buddy()->x() - label->x(), label->height())};
+#include "rules.h"
+
+Shown LabelText(const QLabel* label, const QWidget* box) {
+    const int width = box != nullptr ? box->x() - label->x() : label->width();
+    return {label->text(), QSizeF(width, label->height())};
 }
 
 QRect TextRoom(const QLineEdit* box) {
@@ -65,36 +65,25 @@ qreal ScaleToFit(const QFont& font, const std::vector<Shown>& texts) {
 
 }  // namespace
 
-// One size for the whole window, so that labels, boxes and button match: the user's own where
-// every text fits, else the largest half point below it that does. Widths and heights grow
-// about in step with the size, so the first guess nearly always fits: every size tried loads a
-// font, which start-up pays for.
+// The form's size search (form::FittedSize), guessed from how much the texts overflow at the
+// user's own size: widths and heights grow about in step with the size, so the first guess
+// nearly always fits. Every size tried loads a font, which start-up pays for.
 QFont FittedFont(QFont font, const std::vector<Shown>& texts) {
     const qreal wanted = font.pointSizeF();
     const qreal scale = ScaleToFit(font, texts);
     if (scale >= 1 || wanted <= 0) {
         return font;
     }
-    constexpr qreal kStep = 0.5;
-    constexpr qreal kSmallest = 6;
-    const auto fitsAt = [&font, &texts](qreal size) {
-        font.setPointSizeF(size);
-        return ScaleToFit(font, texts) >= 1;
-    };
-    qreal size = std::max(std::floor(wanted * scale / kStep) * kStep, kSmallest);
-    if (fitsAt(size)) {
-        // Fonts come in whole pixels, so the guess may leave half a point unused.
-        while (size + kStep < wanted && fitsAt(size + kStep)) {
-            size += kStep;
-        }
-    } else {
-        while (size - kStep >= kSmallest) {
-            size -= kStep;
-            if (fitsAt(size)) {
-                break;
+    const double size = korvella::form::FittedSize(
+        wanted,
+        [&font, &texts, wanted, scale](double size) {
+            if (size == wanted) {
+                return scale >= 1;
             }
-        }
-    }
+            font.setPointSizeF(size);
+            return ScaleToFit(font, texts) >= 1;
+        },
+        wanted * scale);
     font.setPointSizeF(size);
     return font;
 }

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 // A text the window must show whole, and the room its control leaves for it.
 struct Shown {
@@ -21,10 +22,12 @@ struct Shown {
 QRect TextRoom(const QLineEdit* box);
 QRect TextRoom(const QPushButton* button);
 
-Shown LabelText(const QLabel* label);
+// A label's text must end where `box`, which lies over its right end, begins.
+Shown LabelText(const QLabel* label, const QWidget* box);
 // `widest` is the widest text the box must show.
 Shown BoxText(const QLineEdit* box, const QString& widest);
 Shown ButtonText(const QPushButton* button);
 
-// `font` where every text fits its room, else the largest half point below it where all do.
+// `font` where every text fits its room, else at the largest size of the form's grid below it
+// where all do (form::FittedSize).
 QFont FittedFont(QFont font, const std::vector<Shown>& texts);

@@ -1,12 +1,16 @@
 #include "form1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "accessibility.h"
 #include "clock.h"
@@ -14,12 +18,26 @@
 #include "fitted_font.h"
 #include "form.h"
 #include "roll.h"
+#include "rules.h"
 #include "tip.h"
 #include "trait_box.h"
 
 namespace {
 
 namespace form = korvella::form;
+
+// A plain QWidget window reads as a filler; this one is the program's frame. Installed before
+// any window exists, so that no interface is made without it.
+QAccessibleInterface* FormInterface(const QString& className, QObject* object) {
+    if (className == QLatin1StringView(Form1::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+void InstallFormInterface() {
+    QAccessible::installFactory(FormInterface);
+}
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -45,6 +63,8 @@ Control* Place(QWidget* window, const form::Control& description) {
 
 }  // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(InstallFormInterface)
+
 Form1::Form1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -68,11 +88,29 @@ Form1::Form1(QWidget* parent)
     Label2->lower();
     Label1->setBuddy(Text1);
     Label2->setBuddy(Text2);
-    // The widest texts a valid trait and its results take.
-    setFont(FittedFont(
-        font(), {LabelText(Label1), LabelText(Label2), BoxText(Text2, Text(form::kWidestTrait)),
-                 BoxText(Text1, Text(form::kWidestResults[0])),
-                 BoxText(Text1, Text(form::kWidestResults[1])), ButtonText(Command1)}));
+    // Each text the form says must fit, in the room its control leaves it.
+    const auto widgetOf = [this](const form::Control* control) -> QWidget* {
+        QWidget* const widgets[] = {Label1, Text1, Text2, Label2, Command1};
+        static_assert(std::size(widgets) == form::kControls.size());
+        return control != nullptr ? widgets[control - form::kControls.data()] : nullptr;
+    };
+    std::vector<Shown> texts;
+    texts.reserve(form::kMustFit.size());
+    for (const form::MustFit& text : form::kMustFit) {
+        QWidget* const control = widgetOf(text.control);
+        switch (text.control->kind) {
+            case form::Kind::Label:
+                texts.push_back(LabelText(static_cast<QLabel*>(control), widgetOf(text.box)));
+                break;
+            case form::Kind::TextBox:
+                texts.push_back(BoxText(static_cast<QLineEdit*>(control), Text(text.text)));
+                break;
+            case form::Kind::PushButton:
+                texts.push_back(ButtonText(static_cast<QPushButton*>(control)));
+                break;
+        }
+    }
+    setFont(FittedFont(font(), texts));
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Text2, &TraitBox::refused, this, &Form1::ShowFailure);
@@ -81,7 +119,7 @@ Form1::Form1(QWidget* parent)
 void Form1::DRoll(const qint16& X) {
     korvella::DRoll(X, source_, korvella::SecondsSinceMidnight, [this](const std::string& text) {
         Text1->setText(QString::fromStdString(text));
-        announcement_->Say(Label1->text() + u' ' + Text1->text());
+        announcement_->Say(QString::fromStdString(form::ResultAnnouncement(text)));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "tip.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -8,9 +10,34 @@
 #include <QStyleOption>
 #include <QToolTip>
 
-#include <algorithm>
-
 #include "desktop/after_frame.h"
+#include "rules.h"
+
+namespace {
+
+namespace form = korvella::form;
+
+// What Qt's own tool tips read as; a label would be static text. Installed before any window
+// exists, so that no interface is made without it.
+QAccessibleInterface* TipInterface(const QString& className, QObject* object) {
+    if (className == QLatin1StringView(Tip::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ToolTip);
+    }
+    return nullptr;
+}
+
+void InstallTipInterface() {
+    QAccessible::installFactory(TipInterface);
+}
+
+form::Rect OnScreen(const QWidget* widget) {
+    const QPoint corner = widget->mapToGlobal(QPoint(0, 0));
+    return {corner.x(), corner.y(), widget->width(), widget->height()};
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(InstallTipInterface)
 
 Tip::Tip(QWidget* window) : QLabel(window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
     setObjectName(QStringLiteral("tip"));
@@ -31,24 +58,12 @@ void Tip::ShowBetween(const QString& text, const QWidget* upper, const QWidget* 
         setAccessibleName(text);
         resize(sizeHint());
 
-        const int gapTop = upper->mapToGlobal(QPoint(0, upper->height())).y();
-        const QPoint boxTopLeft = lower->mapToGlobal(QPoint(0, 0));
         const QRect desktop = lower->screen()->availableGeometry();
         const QPoint pointer = QCursor::pos(lower->screen());
-        QRect placed(boxTopLeft.x(), (gapTop + boxTopLeft.y() - height()) / 2, width(), height());
-        if (placed.contains(pointer)) {
-            // To the side of the pointer with more room.
-            if (pointer.y() - gapTop > boxTopLeft.y() - pointer.y()) {
-                placed.moveBottom(pointer.y() - 1);
-            } else {
-                placed.moveTop(pointer.y() + 1);
-            }
-        }
-        placed.moveRight(std::min(placed.right(), desktop.right()));
-        placed.moveLeft(std::max(placed.left(), desktop.left()));
-        placed.moveBottom(std::min(placed.bottom(), desktop.bottom()));
-        placed.moveTop(std::max(placed.top(), desktop.top()));
-        move(placed.topLeft());
+        const form::Point placed = form::TipPlace(
+            {width(), height()}, OnScreen(upper), OnScreen(lower), {pointer.x(), pointer.y()},
+            {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
+        move(placed.x, placed.y);
         show();
     });
 }

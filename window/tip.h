@@ -15,9 +15,8 @@ class Tip : public QLabel {
 public:
     explicit Tip(QWidget* window);
 
-    // Shows `text` in the gap between `upper` and `lower`, from the lower one's left edge, on
-    // the screen and clear of the pointer: a tip under the pointer would hide what it points at
-    // and be taken away as soon as the pointer moves.
+    // Shows `text` in the gap between `upper` and `lower`, where the form puts the tip
+    // (form::TipPlace): from the lower one's left edge, on the screen and clear of the pointer.
     void ShowBetween(const QString& text, const QWidget* upper, const QWidget* lower);
 
 protected:

@@ -11,9 +11,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <cstddef>
 #include <string_view>
 
 #include "form.h"
+#include "rules.h"
 #include "whole_number.h"
 
 // Every way text gets into a line edit is checked here, before the line edit sees it: typing,
@@ -28,7 +30,7 @@ TraitBox::TraitBox(QWidget* parent) : QLineEdit(parent) {
 // Assistive technology writes the box's whole text at once, past every check above; such a
 // text is taken back whole too.
 void TraitBox::KeepWithinTheLimit(const QString& text) {
-    if (text.size() <= kMaxLength) {
+    if (korvella::form::TraitBoxTakes(0, 0, std::size_t(text.size()))) {
         kept_ = text;
         return;
     }
@@ -37,7 +39,8 @@ void TraitBox::KeepWithinTheLimit(const QString& text) {
 }
 
 bool TraitBox::Fits(qsizetype inserted, qsizetype removed) const {
-    return text().size() - removed + inserted <= kMaxLength;
+    return korvella::form::TraitBoxTakes(std::size_t(text().size()), std::size_t(removed),
+                                         std::size_t(inserted));
 }
 
 void TraitBox::Refuse() {

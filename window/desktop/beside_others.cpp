@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rules.h"
 #include "x11.h"
 
 namespace {
@@ -82,14 +83,14 @@ std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
     if (program.empty()) {
         return std::nullopt;
     }
-    std::vector<QRect> others;
+    std::vector<korvella::form::Rect> others;
     Extents extents;  // the same window manager frames this window as it framed the others
     for (const xcb_window_t client : Values<xcb_window_t>(
              Property(connection, geometry->root, clientList.Get(), XCB_ATOM_WINDOW))) {
         if (client != own && Values<char>(Property(connection, client, XCB_ATOM_WM_CLASS,
                                                    XCB_ATOM_STRING)) == program) {
             if (const std::optional<QRect> frame = ShownFrame(connection, client, extents)) {
-                others.push_back(*frame);
+                others.push_back({frame->x(), frame->y(), frame->width(), frame->height()});
             }
         }
     }
@@ -98,30 +99,24 @@ std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
     }
 
     const qreal scale = window->windowHandle()->devicePixelRatio();
-    const QSize size(int(window->width() * scale) + extents.left + extents.right,
-                     int(window->height() * scale) + extents.top + extents.bottom);
-    const QRect room = window->screen()->availableGeometry();
-    const QRect free(room.topLeft() * scale, room.size() * scale);
+    const korvella::form::Size size{int(window->width() * scale) + extents.left + extents.right,
+                                    int(window->height() * scale) + extents.top + extents.bottom};
+    // In the X server's pixels, as the frames are.
+    std::vector<korvella::form::Rect> workAreas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect room = screen->availableGeometry();
+        const QRect free(room.topLeft() * scale, room.size() * scale);
+        workAreas.push_back({free.x(), free.y(), free.width(), free.height()});
+    }
     // Where there is no title bar to go by, the style's idea of one.
     const int step =
         extents.top > extents.bottom
             ? extents.top
             : int(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) * scale);
-    for (const QRect& other : others) {
-        const QPoint candidates[] = {
-            {other.right() + 1, other.top() + step},
-            {other.left() + step, other.bottom() + 1},
-            {other.left() - size.width(), other.top() + step},
-            {other.left() + step, other.top() - size.height()},
-        };
-        for (const QPoint& corner : candidates) {
-            const QRect frame(corner, size);
-            if (free.contains(frame) &&
-                std::none_of(others.begin(), others.end(),
-                             [&frame](const QRect& shown) { return shown.intersects(frame); })) {
-                return (corner + QPoint(extents.left, extents.top)) / scale;
-            }
-        }
+    const std::optional<korvella::form::Point> corner =
+        korvella::form::PlaceBeside(others, size, step, workAreas);
+    if (!corner) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return QPoint(corner->x + extents.left, corner->y + extents.top) / scale;
 }
