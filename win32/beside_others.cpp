@@ -1,17 +1,37 @@
 #include "beside_others.h"
 
-#include <algorithm>
 #include <vector>
+
+#include "rules.h"
+
+namespace {
+
+namespace form = korvella::form;
+
+form::Rect Of(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(monitor, &info)) {
+        reinterpret_cast<std::vector<form::Rect>*>(areas)->push_back(Of(info.rcWork));
+    }
+    return TRUE;
+}
+
+}  // namespace
 
 std::optional<POINT> PlaceBesideOthers(HWND window, const wchar_t* class_name,
                                        const wchar_t* caption) {
-    std::vector<RECT> others;
+    std::vector<form::Rect> others;
     for (HWND other = FindWindowExW(nullptr, nullptr, class_name, caption); other != nullptr;
          other = FindWindowExW(nullptr, other, class_name, caption)) {
         RECT frame;
         if (other != window && IsWindowVisible(other) && !IsIconic(other) &&
             GetWindowRect(other, &frame)) {
-            others.push_back(frame);
+            others.push_back(Of(frame));
         }
     }
     if (others.empty()) {
@@ -22,36 +42,14 @@ std::optional<POINT> PlaceBesideOthers(HWND window, const wchar_t* class_name,
     if (!GetWindowRect(window, &own) || !ClientToScreen(window, &client)) {
         return std::nullopt;
     }
-    const LONG width = own.right - own.left;
-    const LONG height = own.bottom - own.top;
+    std::vector<form::Rect> work_areas;
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&work_areas));
     // The title bar with the frame above it: the same for every window of this program.
-    const LONG step = client.y - own.top;
-    for (const RECT& other : others) {
-        const POINT candidates[] = {
-            {other.right, other.top + step},
-            {other.left + step, other.bottom},
-            {other.left - width, other.top + step},
-            {other.left + step, other.top - height},
-        };
-        for (const POINT& corner : candidates) {
-            const RECT frame{corner.x, corner.y, corner.x + width, corner.y + height};
-            MONITORINFO monitor{};
-            monitor.cbSize = sizeof(monitor);
-            const HMONITOR on = MonitorFromRect(&frame, MONITOR_DEFAULTTONULL);
-            if (on == nullptr || !GetMonitorInfoW(on, &monitor)) {
-                continue;
-            }
-            const RECT& work = monitor.rcWork;
-            const bool on_work_area = frame.left >= work.left && frame.top >= work.top &&
-                                      frame.right <= work.right && frame.bottom <= work.bottom;
-            if (on_work_area &&
-                std::none_of(others.begin(), others.end(), [&frame](const RECT& shown) {
-                    RECT overlap;
-                    return IntersectRect(&overlap, &shown, &frame) != FALSE;
-                })) {
-                return corner;
-            }
-        }
+    const int step = client.y - own.top;
+    const std::optional<form::Point> corner =
+        form::PlaceBeside(others, {own.right - own.left, own.bottom - own.top}, step, work_areas);
+    if (!corner) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return POINT{corner->x, corner->y};
 }

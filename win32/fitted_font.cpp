@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "rules.h"
+
 LOGFONTW MessageFont(int dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
@@ -19,29 +21,49 @@ LOGFONTW MessageFont(int dpi) {
 
 HFONT FittedFont(const LOGFONTW& message_font, int dpi, const std::function<bool(HFONT)>& fits) {
     // A positive height is the cell's, a negative one the characters' alone; points are the
-    // characters' height. The cell's is close enough for the first try.
+    // characters' height. The cell's is close enough for the sizes below the system's.
     const double wanted = std::abs(message_font.lfHeight) * 72.0 / dpi;
-    constexpr double kStep = 0.5;
-    constexpr double kSmallest = 6;
     LOGFONTW font = message_font;
-    int last_height = 0;
-    for (double size = wanted; size >= kSmallest || last_height == 0; size -= kStep) {
-        // At the first try the system's own height, to the pixel.
-        const int height = last_height == 0 ? message_font.lfHeight
-                                            : -static_cast<int>(std::lround(size * dpi / 72));
-        if (height == last_height) {
-            continue;  // half a point that rounds to the same pixels
-        }
-        last_height = height;
-        font.lfHeight = height;
-        const HFONT candidate = CreateFontIndirectW(&font);
-        if (candidate == nullptr) {
-            break;
-        }
-        if (fits(candidate) || size - kStep < kSmallest) {
-            return candidate;
-        }
-        DeleteObject(candidate);
+    // The last font that fitted, kept for the answer, which is always the last size that fitted;
+    // and the last height tried, as half points may round to the same pixels.
+    HFONT fitting = nullptr;
+    LONG fitting_height = 0;
+    LONG tried_height = 0;
+    bool tried_fits = false;
+    const auto height_at = [&message_font, wanted, dpi](double size) {
+        // At the system's own size, its own height, to the pixel.
+        return size == wanted ? message_font.lfHeight
+                              : -static_cast<LONG>(std::lround(size * dpi / 72));
+    };
+    const double size = korvella::form::FittedSize(
+        wanted,
+        [&](double size) {
+            const LONG height = height_at(size);
+            if (tried_height != 0 && height == tried_height) {
+                return tried_fits;
+            }
+            tried_height = height;
+            font.lfHeight = height;
+            const HFONT candidate = CreateFontIndirectW(&font);
+            tried_fits = candidate != nullptr && fits(candidate);
+            if (tried_fits) {
+                if (fitting != nullptr) {
+                    DeleteObject(fitting);
+                }
+                fitting = candidate;
+                fitting_height = height;
+            } else if (candidate != nullptr) {
+                DeleteObject(candidate);
+            }
+            return tried_fits;
+        },
+        wanted);
+    if (fitting != nullptr && fitting_height == height_at(size)) {
+        return fitting;
     }
-    return CreateFontIndirectW(&message_font);
+    if (fitting != nullptr) {
+        DeleteObject(fitting);
+    }
+    font.lfHeight = height_at(size);
+    return CreateFontIndirectW(&font);
 }

@@ -10,8 +10,10 @@
 #include "fitted_font.h"
 #include "form.h"
 #include "roll.h"
+#include "rules.h"
 #include "text.h"
 #include "trait_box.h"
+#include "whole_number.h"
 
 namespace form = korvella::form;
 using win32::Wide;
@@ -203,6 +205,9 @@ void Form1::CreateControls() {
             SetWindowSubclass(controls_[index], FocusProc, kFocusSubclass,
                               reinterpret_cast<DWORD_PTR>(tip_.get()));
         }
+        if (control.kind == form::Kind::TextBox) {
+            SelectWholeNumbers(controls_[index]);
+        }
     };
     for (std::size_t index = 0; index < form::kControls.size(); ++index) {
         const form::Control& control = form::kControls[index];
@@ -293,8 +298,7 @@ void Form1::LayOutControls() {
     }
 }
 
-// Whether every text fits its place in `font`: each label's before the box it names, the
-// widest trait in the trait box, the widest results in the result box, the button's caption.
+// Whether every text the form names (form::kMustFit) fits its control's room in `font`.
 bool Form1::Fits(HFONT font) const {
     const HDC dc = GetDC(window_);
     const HGDIOBJ old = SelectObject(dc, font);
@@ -307,16 +311,16 @@ bool Form1::Fits(HFONT font) const {
         return extent.cx <= width && metrics.tmHeight <= height;
     };
     bool all = true;
-    for (std::size_t index = 0; index < form::kControls.size(); ++index) {
-        const form::Control& control = form::kControls[index];
+    for (const form::MustFit& text : form::kMustFit) {
+        const form::Control& control = *text.control;
+        const auto index = static_cast<std::size_t>(&control - form::kControls.data());
         const form::Rect place = form::ToPixels(control.twips, dpi_);
         switch (control.kind) {
             case form::Kind::Label: {
-                const form::Control* box = NamedBy(control);
-                const int width = box != nullptr
-                                      ? form::ToPixels(box->twips, dpi_).left - place.left
+                const int width = text.box != nullptr
+                                      ? form::ToPixels(text.box->twips, dpi_).left - place.left
                                       : place.width;
-                all = all && fits(control.text, width, place.height);
+                all = all && fits(text.text, width, place.height);
                 break;
             }
             case form::Kind::TextBox: {
@@ -327,20 +331,13 @@ bool Form1::Fits(HFONT font) const {
                 RECT client{};
                 SendMessageW(controls_[index], EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
                 GetClientRect(controls_[index], &client);
-                const LONG width = line.right - line.left - 1;
-                if (control.locked) {
-                    for (std::string_view result : form::kWidestResults) {
-                        all = all && fits(result, width, client.bottom);
-                    }
-                } else {
-                    all = all && fits(form::kWidestTrait, width, client.bottom);
-                }
+                all = all && fits(text.text, line.right - line.left - 1, client.bottom);
                 break;
             }
             case form::Kind::PushButton: {
                 // The button's edges and its focus rectangle, three pixels a side at 96 dpi.
                 const int edge = MulDiv(3, dpi_, 96);
-                all = all && fits(control.text, place.width - 2 * edge, place.height - 2 * edge);
+                all = all && fits(text.text, place.width - 2 * edge, place.height - 2 * edge);
                 break;
             }
         }
@@ -417,7 +414,7 @@ void Form1::DRoll(const std::int16_t& X) {
     korvella::DRoll(X, source_, korvella::SecondsSinceMidnight, [this](const std::string& text) {
         const std::wstring result = Wide(text);
         SetWindowTextW(Text1, result.c_str());
-        AnnounceResult(Text1, Wide(form::kLabel1.text) + L' ' + result);
+        AnnounceResult(Text1, Wide(form::ResultAnnouncement(text)));
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
+#include "rules.h"
 
 Tip::Tip(HWND owner, HINSTANCE instance)
     : owner_(owner),
@@ -28,13 +28,24 @@ TTTOOLINFOW Tip::Tool() {
     return tool;
 }
 
+namespace {
+
+namespace form = korvella::form;
+
+form::Rect Of(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+}  // namespace
+
 void Tip::ShowBetween(const std::wstring& text, HWND upper, HWND lower) {
     Hide();
     text_ = text;
     TTTOOLINFOW tool = Tool();
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    // The tip's size from its text's in its font: TTM_GETBUBBLESIZE answers a height of its own
-    // under wine.
+    // The tip's size from its text's in its font, grown as the last tip shown was beyond that:
+    // the system lays the window out its own way (wine's is 19 px tall at 96 dpi where this
+    // reckons about 14, and TTM_GETBUBBLESIZE answers a height of its own there).
     RECT bubble{};
     if (const HDC dc = GetDC(tip_)) {
         const HGDIOBJ old =
@@ -45,38 +56,47 @@ void Tip::ShowBetween(const std::wstring& text, HWND upper, HWND lower) {
         ReleaseDC(tip_, dc);
     }
     SendMessageW(tip_, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&bubble));
-    const int width = bubble.right - bubble.left;
-    const int height = bubble.bottom - bubble.top;
+    const form::Size reckoned{bubble.right - bubble.left, bubble.bottom - bubble.top};
 
     RECT above;
     RECT below;
     GetWindowRect(upper, &above);
     GetWindowRect(lower, &below);
-    // Over a box it would hide what it is about; over "Roll It", it would lie under the pointer
-    // that has just pressed it.
-    RECT placed{below.left, (above.bottom + below.top - height) / 2, 0, 0};
-    placed.right = placed.left + width;
-    placed.bottom = placed.top + height;
     POINT pointer{};
-    if (GetCursorPos(&pointer) && PtInRect(&placed, pointer)) {
-        // To the side of the pointer with more room.
-        if (pointer.y - above.bottom > below.top - pointer.y) {
-            OffsetRect(&placed, 0, pointer.y - 1 - (placed.bottom - 1));
-        } else {
-            OffsetRect(&placed, 0, pointer.y + 1 - placed.top);
-        }
-    }
+    GetCursorPos(&pointer);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
-    if (GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor)) {
-        const RECT& work = monitor.rcWork;
-        OffsetRect(&placed, std::min(0L, work.right - placed.right), 0);
-        OffsetRect(&placed, std::max(0L, work.left - placed.left), 0);
-        OffsetRect(&placed, 0, std::min(0L, work.bottom - placed.bottom));
-        OffsetRect(&placed, 0, std::max(0L, work.top - placed.top));
-    }
-    SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(placed.left, placed.top));
+    const form::Rect work =
+        GetMonitorInfoW(MonitorFromWindow(owner_, MONITOR_DEFAULTTONEAREST), &monitor)
+            ? Of(monitor.rcWork)
+            : form::Rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const auto place = [&](form::Size size) {
+        return form::TipPlace(size, Of(above), Of(below), {pointer.x, pointer.y}, work);
+    };
+    // The system may put the window off the place asked for (wine one pixel up and left, for
+    // its border): asked where it lies as the last tip did.
+    form::Point asked{};
+    const auto track = [this, &asked](form::Point at) {
+        asked = {at.x - shift_.x, at.y - shift_.y};
+        SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(asked.x, asked.y));
+    };
+    track(place({reckoned.width + grown_.width, reckoned.height + grown_.height}));
     SendMessageW(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+
+    // The window as the system laid it out, placed again by its real size and place where they
+    // differ from the reckoning: clear of the pointer and the boxes.
+    RECT shown;
+    if (!GetWindowRect(tip_, &shown)) {
+        return;
+    }
+    const form::Size real{shown.right - shown.left, shown.bottom - shown.top};
+    grown_ = {real.width - reckoned.width, real.height - reckoned.height};
+    shift_ = {shown.left - asked.x, shown.top - asked.y};
+    if (const form::Point wanted = place(real); wanted != form::Point{shown.left, shown.top}) {
+        track(wanted);
+    }
 }
 
 void Tip::Hide() {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "rules.h"
+
 // The failure tip: a tooltip control owned by the window, shown where the program puts it and
 // until the window takes it down (the next key, click or change of focus). A tooltip control
 // rather than the edit's own balloon: it is placed exactly, and it shows on every Windows and
@@ -17,8 +19,9 @@ public:
     Tip(const Tip&) = delete;
     Tip& operator=(const Tip&) = delete;
 
-    // Shows `text` in the gap between two controls one above the other, from the lower one's
-    // left edge, clear of the pointer and on the work area.
+    // Shows `text` in the gap between two controls one above the other, where the form puts
+    // the tip (form::TipPlace) by the tip's window as the system lays it out: from the lower
+    // one's left edge, clear of the pointer and on the work area.
     void ShowBetween(const std::wstring& text, HWND upper, HWND lower);
     void Hide();
     bool Shown() const;
@@ -32,4 +35,8 @@ private:
     HWND tip_;
     std::wstring text_;
     HFONT font_ = nullptr;  // the window's
+    // How the last tip's window came out against the reckoning of its size from its text, and
+    // against the place asked for: the next tip is reckoned so, and is then placed once only.
+    korvella::form::Size grown_{0, 0};
+    korvella::form::Point shift_{0, 0};
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "form.h"
+#include "rules.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ bool Fits(HWND edit, std::size_t inserted) {
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const std::size_t length = static_cast<std::size_t>(GetWindowTextLengthW(edit));
     const std::size_t selected = end > start ? end - start : start - end;
-    return inserted <= korvella::form::kTraitBoxLimit &&
-           length - selected + inserted <= static_cast<std::size_t>(korvella::form::kTraitBoxLimit);
+    return korvella::form::TraitBoxTakes(length, selected, inserted);
 }
 
 // What a paste would insert: the clipboard's text, which a single-line edit takes up to its
@@ -101,8 +101,8 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
             break;
         case WM_SETTEXT: {
             const auto* text = reinterpret_cast<const wchar_t*>(lparam);
-            if (text != nullptr && wcsnlen(text, korvella::form::kTraitBoxLimit + 1) >
-                                       korvella::form::kTraitBoxLimit) {
+            if (text != nullptr && !korvella::form::TraitBoxTakes(
+                                       0, 0, wcsnlen(text, korvella::form::kTraitBoxLimit + 1))) {
                 box.refused();
                 return FALSE;
             }
@@ -134,7 +134,7 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
             break;
         case kChanged: {
             const int length = GetWindowTextLengthW(edit);
-            if (length <= korvella::form::kTraitBoxLimit) {
+            if (korvella::form::TraitBoxTakes(0, 0, static_cast<std::size_t>(length))) {
                 box.kept.resize(static_cast<std::size_t>(length) + 1);
                 box.kept.resize(static_cast<std::size_t>(
                     GetWindowTextW(edit, box.kept.data(), static_cast<int>(box.kept.size()))));

@@ -4,10 +4,11 @@
 // reader get against the window's one description (form.h).
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
-//   GROUP: window, window_dpi_changed, input, refusals, accessibility, second_instance, close
+//   GROUP: window, window_dpi_changed, input, refusals, tip_pointer, accessibility,
+//          second_instance, close
 // DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
 // the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
-// DPI wine gives the window's monitor.
+// DPI wine gives the window's monitor; tip_pointer at DPI, as window.
 //
 // Prints one line per check that fails and a summary; exits 1 when any failed.
 #include <windows.h>
@@ -681,6 +682,68 @@ void CheckRefusals(const std::wstring& path) {
           "the window went from " + Shown(place) + " to " + Shown(ScreenRect(korvella.window)));
 }
 
+// --- the tip and the pointer: the pointer resting on each row of the gap between the boxes --
+
+// "Roll It" pressed from the keyboard with an empty trait box, the pointer resting on each row
+// of the gap between the boxes, over the middle of the trait box's width, where the tip
+// starts: the tip lies clear of the pointer, the boxes and "Roll It" each time. At `dpi`, which
+// the window's monitor must have.
+void CheckTipClearOfThePointer(const std::wstring& path, int dpi) {
+    Case("the tip beside the pointer at " + std::to_string(dpi) + " dpi");
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    Check(korvella.BringForward(), "the window does not come to the foreground");
+    korvella.SetTrait(L"");
+    Press({VK_TAB});
+    Press({VK_TAB});
+    if (!Check(korvella.AwaitFocus(korvella.command1), "two Tabs missed \"Roll It\"")) {
+        return;
+    }
+    const RECT upper = ScreenRect(korvella.text1);
+    const RECT lower = ScreenRect(korvella.text2);
+    // The gap between the boxes at 96 and at 144 dpi: 53 and 79 rows.
+    const int rows = dpi == 144 ? 79 : 53;
+    Check(lower.top - upper.bottom == rows, "the gap between the boxes is " +
+                                                std::to_string(lower.top - upper.bottom) +
+                                                " rows, not " + std::to_string(rows));
+    const LONG x = (lower.left + lower.right) / 2;
+    int covered = 0;
+    for (LONG y = upper.bottom; y < lower.top; ++y) {
+        const POINT pointer{x, y};
+        // A letter on "Roll It" does nothing but take the last tip down.
+        Press({'A'});
+        if (!Check(WaitFor([&] { return !korvella.TipShown(); }),
+                   "the tip stays after a key, at row " + std::to_string(y))) {
+            return;
+        }
+        SetCursorPos(pointer.x, pointer.y);
+        POINT at{};
+        Check(WaitFor([&] { return GetCursorPos(&at) && at.x == pointer.x && at.y == pointer.y; }),
+              "the pointer did not go to row " + std::to_string(y));
+        Press({VK_SPACE});
+        if (!Check(WaitFor([&] { return korvella.TipShown(); }),
+                   "no tip shows, the pointer at row " + std::to_string(y))) {
+            return;
+        }
+        const RECT tip = ScreenRect(korvella.Tip());
+        if (!Check(!PtInRect(&tip, pointer), "the tip " + Shown(tip) + " covers the pointer at (" +
+                                                 std::to_string(x) + ", " + std::to_string(y) +
+                                                 ")")) {
+            ++covered;
+        }
+        for (HWND control : {korvella.text1, korvella.text2, korvella.command1}) {
+            Check(!Overlap(tip, ScreenRect(control)),
+                  "the tip " + Shown(tip) + " covers a control " + Shown(ScreenRect(control)) +
+                      ", the pointer at row " + std::to_string(y));
+        }
+    }
+    Check(covered == 0, "the tip covered the pointer at " + std::to_string(covered) + " of " +
+                            std::to_string(lower.top - upper.bottom) + " rows");
+    Check(TextOf(korvella.text1).empty(), "an empty trait box rolled");
+}
+
 // --- accessibility: what MSAA gives, and the events after rolls ----------------------------
 
 struct Accessible {
@@ -929,6 +992,8 @@ int wmain(int argc, wchar_t** argv) {
         CheckInput(path);
     } else if (group == L"refusals") {
         CheckRefusals(path);
+    } else if (group == L"tip_pointer") {
+        CheckTipClearOfThePointer(path, dpi);
     } else if (group == L"accessibility") {
         CheckAccessibility(path);
     } else if (group == L"second_instance") {
