@@ -4,8 +4,8 @@
 // reader get against the window's one description (form.h).
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
-//   GROUP: window, window_dpi_changed, input, refusals, tip_pointer, accessibility,
-//          second_instance, close
+//   GROUP: window, window_dpi_changed, input, refusals, tip_pointer, double_click,
+//          accessibility, second_instance, close
 // DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
 // the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
 // DPI wine gives the window's monitor; tip_pointer at DPI, as window.
@@ -744,6 +744,69 @@ void CheckTipClearOfThePointer(const std::wstring& path, int dpi) {
     Check(TextOf(korvella.text1).empty(), "an empty trait box rolled");
 }
 
+// --- double-click: the whole number, its sign with it --------------------------------------
+
+void DoubleClick(POINT point) {
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[4] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+    }
+    inputs[0].mi.dwFlags = inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = inputs[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(4, inputs, sizeof(INPUT));
+}
+
+// A double-click on a character of either box selects the whole number it belongs to.
+void CheckDoubleClick(const std::wstring& path) {
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    Check(korvella.BringForward(), "the window does not come to the foreground");
+    const struct {
+        const char* name;
+        bool result_box;
+        const wchar_t* text;
+        int clicked;  // the character double-clicked on
+        const wchar_t* selected;
+    } cases[] = {
+        {"result -2 on its digit", true, L"-2", 1, L"-2"},
+        {"result -2 on its sign", true, L"-2", 0, L"-2"},
+        {"trait -32768", false, L"-32768", 3, L"-32768"},
+        {"trait +5", false, L"+5", 1, L"+5"},
+        {"trait with blanks around", false, L"  -7  ", 3, L"-7"},
+        {"trait 4-2 on the 2", false, L"4-2", 2, L"2"},
+        {"trait x-2 on the 2", false, L"x-2", 2, L"2"},
+    };
+    for (const auto& click : cases) {
+        Case(std::string("a double-click: ") + click.name);
+        const HWND box = click.result_box ? korvella.text1 : korvella.text2;
+        SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(click.text));
+        SendMessageW(box, EM_SETSEL, 0, 0);
+        // The middle of the character: its left edge and the next one's.
+        const LRESULT left = SendMessageW(box, EM_POSFROMCHAR, click.clicked, 0);
+        const LRESULT right = SendMessageW(box, EM_POSFROMCHAR, click.clicked + 1, 0);
+        const int next = click.clicked + 1 < static_cast<int>(std::wcslen(click.text))
+                             ? static_cast<short>(LOWORD(right))
+                             : static_cast<short>(LOWORD(left)) + 2;
+        POINT point{(static_cast<short>(LOWORD(left)) + next) / 2,
+                    static_cast<short>(HIWORD(left)) + 2};
+        ClientToScreen(box, &point);
+        DoubleClick(point);
+        std::wstring selected;
+        Check(WaitFor([&] {
+                  DWORD start = 0;
+                  DWORD end = 0;
+                  SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                               reinterpret_cast<LPARAM>(&end));
+                  selected = TextOf(box).substr(start, end - start);
+                  return selected == click.selected;
+              }),
+              "it selected " + Shown(selected) + ", not " + Shown(click.selected));
+    }
+}
+
 // --- accessibility: what MSAA gives, and the events after rolls ----------------------------
 
 struct Accessible {
@@ -994,6 +1057,8 @@ int wmain(int argc, wchar_t** argv) {
         CheckRefusals(path);
     } else if (group == L"tip_pointer") {
         CheckTipClearOfThePointer(path, dpi);
+    } else if (group == L"double_click") {
+        CheckDoubleClick(path);
     } else if (group == L"accessibility") {
         CheckAccessibility(path);
     } else if (group == L"second_instance") {
