@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,7 +90,7 @@ Form1::Form1(QWidget* parent)
     // Each text the form says must fit, in the room its control leaves it.
     const auto widgetOf = [this](const form::Control* control) -> QWidget* {
         QWidget* const widgets[] = {Label1, Text1, Text2, Label2, Command1};
-        static_assert(std::size(widgets) == form::kControls.size());
+        static_assert(sizeof(widgets) / sizeof(widgets[0]) == form::kControls.size());
         return control != nullptr ? widgets[control - form::kControls.data()] : nullptr;
     };
     std::vector<Shown> texts;
