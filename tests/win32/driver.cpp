@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dwmapi.h>
 #include <oleacc.h>
 #include <shellscalingapi.h>
 
@@ -264,6 +265,16 @@ RECT ClientRectOnScreen(HWND window) {
     return rect;
 }
 
+// The frame as the user sees it: the desktop window manager's where it answers (wine 8 does
+// not), else the window's rectangle.
+RECT VisibleFrame(HWND window) {
+    RECT frame{};
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))) {
+        frame = ScreenRect(window);
+    }
+    return frame;
+}
+
 bool Same(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
 }
@@ -355,9 +366,10 @@ void CheckWindow(const std::wstring& path, int dpi) {
               std::to_string(size.height));
 
     const RECT client_on_screen = ClientRectOnScreen(korvella.window);
-    Check(client_on_screen.left == size.left && client_on_screen.top == size.top,
-          "the client area lies at " + Shown(client_on_screen) + ", not at " +
-              std::to_string(size.left) + "," + std::to_string(size.top));
+    const RECT frame = VisibleFrame(korvella.window);
+    Check(frame.left == size.left && frame.top == size.top,
+          "the frame lies at " + Shown(frame) + ", not at " + std::to_string(size.left) + "," +
+              std::to_string(size.top));
 
     const LONG style = GetWindowLongW(korvella.window, GWL_STYLE);
     Check((style & (WS_CAPTION | WS_SYSMENU)) == (WS_CAPTION | WS_SYSMENU),

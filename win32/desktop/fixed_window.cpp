@@ -1,11 +1,28 @@
 #include "fixed_window.h"
 
+#include <dwmapi.h>
+
 #include <utility>
 
 #include "beside_others.h"
 #include "form.h"
 
 namespace form = korvella::form;
+
+namespace {
+
+// The frame as the user sees it: the desktop window manager's, without the invisible borders
+// that Windows 10 lays around a window's visible edge, where it answers; else the window's
+// rectangle (wine 8 answers nothing).
+RECT VisibleFrame(HWND window) {
+    RECT frame{};
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))) {
+        GetWindowRect(window, &frame);
+    }
+    return frame;
+}
+
+}  // namespace
 
 // Until the window is made, the frame's size at 96 dpi, where it is made.
 FixedWindow::FixedWindow(HINSTANCE instance, std::function<void(int dpi)> lay_out)
@@ -29,16 +46,16 @@ void FixedWindow::Made(HWND window) {
 }
 
 void FixedWindow::Place(const wchar_t* class_name, const wchar_t* caption) {
-    const form::Rect client = form::ToPixels(form::kWindow, dpi_);
-    RECT frame{client.left, client.top, client.left + client.width, client.top + client.height};
-    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi_));
-    LayOut(frame.left, frame.top);
-    // The client area's corner goes to the description's place, whatever frame lies around it.
-    POINT corner{0, 0};
-    ClientToScreen(window_, &corner);
-    if (corner.x != client.left || corner.y != client.top) {
-        SetWindowPos(window_, nullptr, frame.left + client.left - corner.x,
-                     frame.top + client.top - corner.y, 0, 0,
+    const form::Rect home = form::ToPixels(form::kWindow, dpi_);
+    LayOut(home.left, home.top);
+    // The visible frame's top-left corner goes to the form's place, whatever the system lays
+    // around it.
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    const RECT visible = VisibleFrame(window_);
+    if (visible.left != home.left || visible.top != home.top) {
+        SetWindowPos(window_, nullptr, outer.left + home.left - visible.left,
+                     outer.top + home.top - visible.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (const auto beside = PlaceBesideOthers(window_, class_name, caption)) {
