@@ -4,12 +4,15 @@
 // reader get against the window's one description (form.h).
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
-//   GROUP: window, window_dpi_changed, input, refusals, accessibility, second_instance, close
+//   GROUP: window, window_dpi_changed, input, refusals, accessibility, second_instance, close,
+//          where
 // DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
 // the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
 // DPI wine gives the window's monitor.
 //
-// Prints one line per check that fails and a summary; exits 1 when any failed.
+// Prints one line per check that fails and a summary; exits 1 when any failed. where starts
+// nothing: it prints where the KORVELLA window that another program started shows, as Windows
+// reckons it, for a test outside wine (tests/win32/same_place).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -910,6 +913,26 @@ void CheckClose(const std::wstring& path) {
     }
 }
 
+// --- where: a KORVELLA started elsewhere ---------------------------------------------------
+
+// "frame LEFT TOP client LEFT TOP WIDTH HEIGHT": its visible frame's corner and its client
+// area, in the screen's pixels.
+int PrintWhere() {
+    HWND window = nullptr;
+    if (!WaitFor([&] {
+            window = FindWindowW(L"KORVELLA", Wide(form::kCaption).c_str());
+            return window != nullptr && IsWindowVisible(window);
+        })) {
+        std::puts("no KORVELLA window shows");
+        return 1;
+    }
+    const RECT frame = VisibleFrame(window);
+    const RECT client = ClientRectOnScreen(window);
+    std::printf("frame %ld %ld client %ld %ld %ld %ld\n", frame.left, frame.top, client.left,
+                client.top, client.right - client.left, client.bottom - client.top);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -931,6 +954,9 @@ int wmain(int argc, wchar_t** argv) {
         return AgainAtSystemDpi();
     }
 
+    if (group == L"where") {
+        return PrintWhere();
+    }
     if (group == L"window") {
         CheckWindow(path, dpi);
     } else if (group == L"window_dpi_changed") {
