@@ -55,6 +55,6 @@ private:
     int dpi_ = 96;
     SIZE outer_{};           // the outer size that gives the client area its size, as measured
     bool sizing_ = false;    // the window's own changes of size, at a new DPI
-    bool laid_out_ = false;  // once, at its place
+    bool laid_out_ = false;  // once laid out at its place
     HICON icons_[2] = {};
 };
