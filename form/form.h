@@ -6,8 +6,9 @@
 // The program's one window as both front-ends build it: its caption, place and size, its five
 // controls in the order of creation (which is also the tab order), and the texts it shows. All
 // positions and sizes are twips, 1/1440 inch, from the top-left corner of the client area; the
-// window's own rectangle is its client area's, from the screen's top-left corner. Nothing here
-// names a toolkit.
+// window's own place is its frame's top-left corner, from the screen's, as the user sees the
+// frame (on Windows the visible frame, without the invisible borders around it), and its size
+// the client area's. Nothing here names a toolkit.
 namespace korvella::form {
 
 struct Rect {
@@ -32,6 +33,7 @@ struct Control {
 };
 
 inline constexpr std::string_view kCaption = "Korvella";
+// The frame's top-left corner on the screen, and the client area's width and height.
 inline constexpr Rect kWindow{1935, 1650, 3150, 2400};
 
 inline constexpr std::array<Control, 5> kControls{{

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "accessibility.h"
-#include "beside_others.h"
 #include "clock.h"
 #include "fitted_font.h"
 #include "form.h"
+#include "label_under_box.h"
+#include "message_loop.h"
 #include "roll.h"
 #include "rules.h"
 #include "text.h"
@@ -19,12 +20,6 @@ namespace form = korvella::form;
 using win32::Wide;
 
 namespace {
-
-// A fixed frame: title bar, window menu and close box; no minimize or maximize box, no
-// resizing border.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD kExStyle = 0;
-constexpr UINT_PTR kFocusSubclass = 2;
 
 int IdOf(std::size_t index) {
     return static_cast<int>(index) + 1;
@@ -44,73 +39,14 @@ const form::Control* NamedBy(const form::Control& label) {
     return nullptr;
 }
 
-// The failure tip goes at every change of focus; and "Roll It" never becomes the default
-// button, which IsDialogMessage would make of it on taking the focus (Enter would press it).
-LRESULT CALLBACK FocusProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                           DWORD_PTR data) {
-    switch (message) {
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            reinterpret_cast<Tip*>(data)->Hide();
-            break;
-        case BM_SETSTYLE:
-            if ((wparam & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-                wparam = (wparam & ~WPARAM{BS_TYPEMASK}) | BS_PUSHBUTTON;
-            }
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(control, FocusProc, kFocusSubclass);
-            break;
-        default:
-            break;
-    }
-    return DefSubclassProc(control, message, wparam, lparam);
-}
-
-// A label reaches under the left end of the box it names, and the box lies above it: the label
-// draws only where the box is not, whichever of the two draws last. Clicks there reach the box,
-// as a label lets every click through.
-constexpr UINT_PTR kLabelSubclass = 3;
-
-LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                           DWORD_PTR data) {
-    switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            const HDC dc = BeginPaint(label, &paint);
-            RECT box;
-            GetWindowRect(reinterpret_cast<HWND>(data), &box);
-            MapWindowPoints(nullptr, label, reinterpret_cast<POINT*>(&box), 2);
-            ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
-            DefSubclassProc(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-            EndPaint(label, &paint);
-            return 0;
-        }
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(label, LabelProc, kLabelSubclass);
-            break;
-        default:
-            break;
-    }
-    return DefSubclassProc(label, message, wparam, lparam);
-}
-
-bool IsEnterOrEscape(const MSG& message) {
-    switch (message.message) {
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-            return message.wParam == VK_RETURN || message.wParam == VK_ESCAPE;
-        case WM_CHAR:
-            // Ctrl+Enter types a line feed.
-            return message.wParam == L'\r' || message.wParam == L'\n' || message.wParam == 0x1B;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
-Form1::Form1(HINSTANCE instance, int show) : instance_(instance) {
+Form1::Form1(HINSTANCE instance, int show)
+    : instance_(instance), fixedWindow_(instance, [this](int dpi) {
+          dpi_ = dpi;
+          tip_->Hide();
+          LayOutControls();
+      }) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = WindowProc;
@@ -123,33 +59,17 @@ Form1::Form1(HINSTANCE instance, int show) : instance_(instance) {
 
     const std::wstring caption = Wide(form::kCaption);
     const form::Rect place = form::ToPixels(form::kWindow);
-    outer_ = FrameAround(place.width, place.height);
-    CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, place.left, place.top,
-                    place.width, place.height, nullptr, nullptr, instance, this);
+    CreateWindowExW(FixedWindow::kExStyle, kClassName, caption.c_str(), FixedWindow::kStyle,
+                    place.left, place.top, place.width, place.height, nullptr, nullptr, instance,
+                    this);
     if (window_ == nullptr) {
         return;
     }
-    // Created on the monitor of the place at 96 dpi, the window now knows its DPI.
-    dpi_ = static_cast<int>(GetDpiForWindow(window_));
+    fixedWindow_.Made(window_);
+    dpi_ = fixedWindow_.Dpi();
     tip_ = std::make_unique<Tip>(window_, instance);
     CreateControls();
-
-    const form::Rect client = form::ToPixels(form::kWindow, dpi_);
-    RECT frame{client.left, client.top, client.left + client.width, client.top + client.height};
-    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi_));
-    LayOut(frame.left, frame.top);
-    // The client area's corner goes to the description's place, whatever frame lies around it.
-    POINT corner{0, 0};
-    ClientToScreen(window_, &corner);
-    if (corner.x != client.left || corner.y != client.top) {
-        SetWindowPos(window_, nullptr, frame.left + client.left - corner.x,
-                     frame.top + client.top - corner.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (const auto beside = PlaceBesideOthers(window_, kClassName, caption.c_str())) {
-        SetWindowPos(window_, nullptr, beside->x, beside->y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    fixedWindow_.Place(kClassName, caption.c_str());
 
     focus_ = Text1;  // the first control in the tab order, when the window becomes active
     ShowWindow(window_, show);
@@ -163,11 +83,6 @@ Form1::~Form1() {
     }
     if (font_ != nullptr) {
         DeleteObject(font_);
-    }
-    for (HICON icon : icons_) {
-        if (icon != nullptr) {
-            DestroyIcon(icon);
-        }
     }
 }
 
@@ -202,8 +117,7 @@ void Form1::CreateControls() {
             place.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(index))),
             instance_, nullptr);
         if (control.kind != form::Kind::Label) {
-            SetWindowSubclass(controls_[index], FocusProc, kFocusSubclass,
-                              reinterpret_cast<DWORD_PTR>(tip_.get()));
+            WatchFocus(controls_[index], *tip_);
         }
         if (control.kind == form::Kind::TextBox) {
             SelectWholeNumbers(controls_[index]);
@@ -226,41 +140,10 @@ void Form1::CreateControls() {
     for (std::size_t index = 0; index < form::kControls.size(); ++index) {
         if (const form::Control* box = NamedBy(form::kControls[index])) {
             const auto named = static_cast<std::size_t>(box - form::kControls.data());
-            SetWindowSubclass(controls_[index], LabelProc, kLabelSubclass,
-                              reinterpret_cast<DWORD_PTR>(controls_[named]));
+            PutUnderBox(controls_[index], controls_[named]);
         }
     }
     MakeTraitBox(Text2, [this] { ShowFailure(form::kTooLongTip); });
-}
-
-SIZE Form1::FrameAround(int width, int height) const {
-    RECT frame{0, 0, width, height};
-    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi_));
-    return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
-void Form1::LayOut(int left, int top) {
-    const int width = form::ToPixels(form::kWindow.width, dpi_);
-    const int height = form::ToPixels(form::kWindow.height, dpi_);
-    const auto resize = [&] {
-        sizing_ = true;
-        SetWindowPos(window_, nullptr, left, top, outer_.cx, outer_.cy,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        sizing_ = false;
-    };
-    outer_ = FrameAround(width, height);
-    resize();
-    // The system may draw another frame than the one it names for the window's DPI (wine 10
-    // draws it at the system's DPI around a window at its monitor's): the client area as it
-    // came out corrects the outer size by the difference.
-    RECT client{};
-    GetClientRect(window_, &client);
-    if (client.right != width || client.bottom != height) {
-        outer_.cx += width - client.right;
-        outer_.cy += height - client.bottom;
-        resize();
-    }
-    LayOutControls();
 }
 
 void Form1::LayOutControls() {
@@ -281,21 +164,6 @@ void Form1::LayOutControls() {
         DeleteObject(font_);
     }
     font_ = fitted;
-
-    // The die at this DPI's sizes, from the picture of that size or drawn from the nearest.
-    const int sides[2] = {GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi_)),
-                          GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi_))};
-    for (int which = 0; which < 2; ++which) {
-        if (const auto icon = static_cast<HICON>(LoadImageW(
-                instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, sides[which], sides[which], 0))) {
-            SendMessageW(window_, WM_SETICON, which == 0 ? ICON_SMALL : ICON_BIG,
-                         reinterpret_cast<LPARAM>(icon));
-            if (icons_[which] != nullptr) {
-                DestroyIcon(icons_[which]);
-            }
-            icons_[which] = icon;
-        }
-    }
 }
 
 // Whether every text the form names (form::kMustFit) fits its control's room in `font`.
@@ -351,63 +219,7 @@ int Form1::Run() {
     if (window_ == nullptr) {
         return 1;  // never made: nothing would end the loop
     }
-    MSG message{};
-    for (;;) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            return static_cast<int>(message.wParam);
-        }
-        if (got == -1) {
-            return 1;
-        }
-        if (tip_ && tip_->Shown() && EndsTip(message)) {
-            tip_->Hide();
-        }
-        // IsDialogMessage presses a default button on Enter (IDOK, or the focused push button)
-        // and sends IDCANCEL on Escape: neither reaches it, nor anything else here.
-        if (window_ != nullptr && IsEnterOrEscape(message) &&
-            (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
-            continue;
-        }
-        if (window_ == nullptr || !IsDialogMessageW(window_, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-}
-
-bool Form1::EndsTip(const MSG& message) const {
-    switch (message.message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            switch (message.wParam) {
-                case VK_SHIFT:
-                case VK_CONTROL:
-                case VK_MENU:
-                case VK_LWIN:
-                case VK_RWIN:
-                    return false;
-                default:
-                    return true;
-            }
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_XBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDBLCLK:
-        case WM_XBUTTONDBLCLK:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-        case WM_NCMBUTTONDOWN:
-        case WM_NCXBUTTONDOWN:
-        case WM_MOUSEWHEEL:
-        case WM_MOUSEHWHEEL:
-            return true;
-        default:
-            return false;
-    }
+    return RunMessageLoop(window_, *tip_);
 }
 
 void Form1::DRoll(const std::int16_t& X) {
@@ -447,6 +259,9 @@ LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
 }
 
 LRESULT Form1::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (const auto handled = fixedWindow_.Handle(window, message, wparam, lparam)) {
+        return *handled;
+    }
     switch (message) {
         case WM_COMMAND:
             if (HIWORD(wparam) == EN_CHANGE && reinterpret_cast<HWND>(lparam) == Text2 &&
@@ -474,55 +289,11 @@ LRESULT Form1::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                 SetFocus(focus_);
             }
             return 0;
-        case WM_SYSCOMMAND:
-            switch (wparam & 0xFFF0) {
-                case SC_MAXIMIZE:
-                case SC_SIZE:
-                    return 0;  // as another program can post them
-                default:
-                    break;
-            }
-            break;
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-            const SIZE size = outer_;
-            info->ptMaxSize = {size.cx, size.cy};
-            info->ptMinTrackSize = {size.cx, size.cy};
-            info->ptMaxTrackSize = {size.cx, size.cy};
-            return 0;
-        }
-        case WM_WINDOWPOSCHANGING: {
-            // Another program's SetWindowPos or ShowWindow to another size is refused whole, and
-            // the window stays where it is; minimizing is the shell's.
-            auto* position = reinterpret_cast<WINDOWPOS*>(lparam);
-            const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
-            if (!sizing_ && !(style & WS_MINIMIZE)) {
-                const SIZE size = outer_;
-                if ((style & WS_MAXIMIZE) ||
-                    (!(position->flags & SWP_NOSIZE) &&
-                     (position->cx != size.cx || position->cy != size.cy))) {
-                    position->flags |= SWP_NOSIZE | SWP_NOMOVE;
-                }
-            }
-            break;
-        }
-        case WM_WINDOWPOSCHANGED:
-            if (IsZoomed(window_)) {
-                PostMessageW(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
-            }
-            break;
         case WM_MOVE:
             if (tip_) {
                 tip_->Hide();  // left where the window was, it would point at nothing
             }
             break;
-        case WM_DPICHANGED: {
-            dpi_ = HIWORD(wparam);
-            tip_->Hide();
-            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            LayOut(suggested->left, suggested->top);
-            return 0;
-        }
         case WM_SETTINGCHANGE:
             if (wparam == SPI_SETNONCLIENTMETRICS && tip_) {
                 LayOutControls();

@@ -7,13 +7,16 @@
 #include <memory>
 #include <string_view>
 
+#include "desktop/fixed_window.h"
 #include "random_source.h"
 #include "tip.h"
 
-// The program's one window on plain Win32, built from the window's description (form.h): a
-// fixed frame with a title bar, window menu and close box; the five controls in twips turned
-// into pixels at the window's DPI; the system's message font fitted to every text; "Roll It"
-// running the roll command. Each control's id is its place in the description plus one.
+// The program's one window on plain Win32, built from the window's description (form.h): the
+// five controls in twips turned into pixels at the window's DPI; the system's message font
+// fitted to every text; "Roll It" running the roll command. Each control's id is its place in
+// the description plus one. What keeps the frame fixed and in its place at every DPI is a part
+// of its own (FixedWindow), as are the labels' painting under their boxes and the keys
+// (RunMessageLoop).
 class Form1 {
 public:
     // Creates the window with its controls, places it (beside another KORVELLA if one shows)
@@ -36,19 +39,15 @@ private:
     LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     void CreateControls();
-    // Sizes the window and its controls at dpi_ and fits the font; `left`, `top`: where the
-    // outer frame goes.
-    void LayOut(int left, int top);
+    // Places the controls at the window's DPI and fits the font.
     void LayOutControls();
     bool Fits(HFONT font) const;
-    // The outer size whose client area is width x height at dpi_, as the system names it.
-    SIZE FrameAround(int width, int height) const;
     void Command1_Click();
     void ShowFailure(std::string_view hint);
-    // Whether `message` takes the tip down: a key, a click, a wheel.
-    bool EndsTip(const MSG& message) const;
 
     HINSTANCE instance_;
+    // First, so that it handles the window's messages from the window's first.
+    FixedWindow fixedWindow_;
     HWND window_ = nullptr;
     std::array<HWND, 5> controls_{};
     HWND& Label1 = controls_[0];
@@ -58,10 +57,7 @@ private:
     HWND& Command1 = controls_[4];
     std::unique_ptr<Tip> tip_;
     HFONT font_ = nullptr;
-    HICON icons_[2] = {};
-    int dpi_ = 96;
-    SIZE outer_{};          // the outer size that gives the client area its size, as measured
-    bool sizing_ = false;   // the window's own changes of size, at a new DPI
+    int dpi_ = 96;          // the controls' and the font's, the window's
     HWND focus_ = nullptr;  // where the focus returns when the window is active again
     korvella::RandomSource source_;
 };

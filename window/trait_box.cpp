@@ -113,7 +113,7 @@ void TraitBox::contextMenuEvent(QContextMenuEvent* event) {
     }
     // The line edit's Paste: its own words, maybe followed by a tab and its shortcut, the same
     // translation the menu was made with. Qt 6.4 to 6.8 give the standard menu's actions no
-    // names or other public mark, and no signal before the paste (no Qt bug found). Only the
+    // names or other public mark, and no signal before the paste. Only the
     // line edit listens to the action, so it is told to paste here instead.
     for (QAction* action : menu->actions()) {
         if (action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste")) {

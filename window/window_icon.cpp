@@ -44,7 +44,7 @@ public:
     // at its size times the application's device pixel ratio: offered at their own sizes, the
     // pictures would reach the window manager at twice the scale as 32, 44, 48, 64, 96, 128
     // and 128 pixels, the small ones missing. Offered so, each arrives as it is at any whole
-    // scale. No Qt bug found.
+    // scale.
     QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
         const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
         QList<QSize> sizes;

@@ -1,19 +1,23 @@
 // Drives KORVELLA.exe from another program in the same wine, as a user and as other programs
 // would: through its windows, keys sent with SendInput, the clipboard, messages, MSAA and
 // window events. Each group starts the program afresh and checks what the user and a screen
-// reader get against the window's one description (form.h).
+// reader get: the controls and texts as the window's one description names them (form.h), the
+// geometry as numbers of its own.
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
 //   GROUP: window, window_dpi_changed, input, refusals, tip_pointer, double_click,
-//          accessibility, second_instance, close
+//          accessibility, second_instance, close, where
 // DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
 // the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
 // DPI wine gives the window's monitor; tip_pointer at DPI, as window.
 //
-// Prints one line per check that fails and a summary; exits 1 when any failed.
+// Prints one line per check that fails and a summary; exits 1 when any failed. where starts
+// nothing: it prints where the KORVELLA window that another program started shows, as Windows
+// reckons it, for a test outside wine (tests/win32/same_place).
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dwmapi.h>
 #include <oleacc.h>
 #include <shellscalingapi.h>
 
@@ -265,6 +269,16 @@ RECT ClientRectOnScreen(HWND window) {
     return rect;
 }
 
+// The frame as the user sees it: the desktop window manager's where it answers (wine 8 does
+// not), else the window's rectangle.
+RECT VisibleFrame(HWND window) {
+    RECT frame{};
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))) {
+        frame = ScreenRect(window);
+    }
+    return frame;
+}
+
 bool Same(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
 }
@@ -326,6 +340,43 @@ int AgainAtSystemDpi() {
 
 // --- window: the geometry and frame at one DPI ---------------------------------------------
 
+// The window as the user sees it, in the screen's pixels at 96 and at 144 dpi: the frame's
+// corner and the client area's size; each control's left, top, width and height in the client
+// area. The form's twips, 15 to a pixel at 96 dpi and 10 at 144, rounded to the nearest; written
+// out here, so that a wrong description fails.
+struct Geometry {
+    int dpi;
+    POINT frame;
+    SIZE client;
+    struct Place {
+        std::string_view name;
+        RECT rect;  // left, top, right, bottom
+    } controls[5];
+};
+
+constexpr RECT Rect(LONG left, LONG top, LONG width, LONG height) {
+    return {left, top, left + width, top + height};
+}
+
+constexpr Geometry kGeometries[] = {
+    {96,
+     {129, 110},
+     {210, 160},
+     {{"Label1", Rect(24, 8, 65, 17)},
+      {"Text1", Rect(88, 8, 81, 19)},
+      {"Text2", Rect(88, 80, 81, 19)},
+      {"Label2", Rect(24, 80, 81, 17)},
+      {"Command1", Rect(8, 120, 193, 25)}}},
+    {144,
+     {194, 165},
+     {315, 240},
+     {{"Label1", Rect(36, 12, 98, 26)},
+      {"Text1", Rect(132, 12, 122, 29)},
+      {"Text2", Rect(132, 120, 122, 29)},
+      {"Label2", Rect(36, 120, 122, 26)},
+      {"Command1", Rect(12, 180, 290, 38)}}},
+};
+
 // At `dpi`, which the window's monitor must have; or, with `dpi` 0, at whatever DPI its monitor
 // has.
 void CheckWindow(const std::wstring& path, int dpi) {
@@ -348,17 +399,28 @@ void CheckWindow(const std::wstring& path, int dpi) {
                    std::to_string(dpi) + " (did the wine session start at that DPI?)")) {
         return;
     }
+    const Geometry* geometry = nullptr;
+    for (const Geometry& at : kGeometries) {
+        if (at.dpi == dpi) {
+            geometry = &at;
+        }
+    }
+    if (!Check(geometry != nullptr, "no geometry to check at " + std::to_string(dpi) + " dpi")) {
+        return;
+    }
     RECT client{};
     GetClientRect(korvella.window, &client);
-    const form::Rect size = form::ToPixels(form::kWindow, dpi);
-    Check(client.right == size.width && client.bottom == size.height,
-          "the client area is " + Shown(client) + ", not " + std::to_string(size.width) + "x" +
-              std::to_string(size.height));
+    const SIZE size = geometry->client;
+    Check(client.right == size.cx && client.bottom == size.cy,
+          "the client area is " + Shown(client) + ", not " + std::to_string(size.cx) + "x" +
+              std::to_string(size.cy));
 
     const RECT client_on_screen = ClientRectOnScreen(korvella.window);
-    Check(client_on_screen.left == size.left && client_on_screen.top == size.top,
-          "the client area lies at " + Shown(client_on_screen) + ", not at " +
-              std::to_string(size.left) + "," + std::to_string(size.top));
+    const RECT frame = VisibleFrame(korvella.window);
+    const POINT corner = geometry->frame;
+    Check(frame.left == corner.x && frame.top == corner.y,
+          "the frame lies at " + Shown(frame) + ", not at " + std::to_string(corner.x) + "," +
+              std::to_string(corner.y));
 
     const LONG style = GetWindowLongW(korvella.window, GWL_STYLE);
     Check((style & (WS_CAPTION | WS_SYSMENU)) == (WS_CAPTION | WS_SYSMENU),
@@ -380,9 +442,13 @@ void CheckWindow(const std::wstring& path, int dpi) {
               "its class is " + Narrow(ClassOf(child)));
         RECT rect = ScreenRect(child);
         OffsetRect(&rect, -client_on_screen.left, -client_on_screen.top);
-        const form::Rect wanted = form::ToPixels(control.twips, dpi);
-        const RECT wanted_rect{wanted.left, wanted.top, wanted.left + wanted.width,
-                               wanted.top + wanted.height};
+        const auto place = std::find_if(
+            std::begin(geometry->controls), std::end(geometry->controls),
+            [&](const Geometry::Place& candidate) { return candidate.name == control.name; });
+        if (!Check(place != std::end(geometry->controls), "it has no rectangle to check")) {
+            continue;
+        }
+        const RECT wanted_rect = place->rect;
         Check(EqualRect(&rect, &wanted_rect) != FALSE,
               "its rectangle is " + Shown(rect) + ", not " + Shown(wanted_rect));
         Check(TextOf(child) == Wide(control.text), "its text at start is " + Shown(TextOf(child)));
@@ -1024,6 +1090,26 @@ void CheckClose(const std::wstring& path) {
     }
 }
 
+// --- where: a KORVELLA started elsewhere ---------------------------------------------------
+
+// "frame LEFT TOP client LEFT TOP WIDTH HEIGHT": its visible frame's corner and its client
+// area, in the screen's pixels.
+int PrintWhere() {
+    HWND window = nullptr;
+    if (!WaitFor([&] {
+            window = FindWindowW(L"KORVELLA", Wide(form::kCaption).c_str());
+            return window != nullptr && IsWindowVisible(window);
+        })) {
+        std::puts("no KORVELLA window shows");
+        return 1;
+    }
+    const RECT frame = VisibleFrame(window);
+    const RECT client = ClientRectOnScreen(window);
+    std::printf("frame %ld %ld client %ld %ld %ld %ld\n", frame.left, frame.top, client.left,
+                client.top, client.right - client.left, client.bottom - client.top);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -1045,6 +1131,9 @@ int wmain(int argc, wchar_t** argv) {
         return AgainAtSystemDpi();
     }
 
+    if (group == L"where") {
+        return PrintWhere();
+    }
     if (group == L"window") {
         CheckWindow(path, dpi);
     } else if (group == L"window_dpi_changed") {

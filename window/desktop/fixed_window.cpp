@@ -258,17 +258,16 @@ void FixedWindow::StateChanged() {
     }
 }
 
-// On Wayland a state is refused by mapping the window afresh, in the normal state, from the
-// moment it is asked for: Qt's own title bar sets it on the QWindow, which says so at once (a
-// state the compositor sets of its own accord is known once Qt has acknowledged it). Once
-// the window has acknowledged a maximized state, each frame it shows must have the size the
-// compositor gave it until the compositor configures it out of that state, which Weston does
-// only after a frame in the state; Qt 6.4's Wayland plugin keeps a fixed-size window at its own
-// size (no Qt bug found), so its next frame would cost the program its connection. Qt may
-// acknowledge the compositor's answer and repaint before it says the state has changed, so the
-// window draws nothing more from the moment the state is asked for until it is mapped afresh. A
-// minimized window has no way back from within it: a compositor without a task list, Weston's,
-// never shows it again.
+// On Wayland a state is refused by mapping the window afresh, in the normal state, from the moment
+// it is asked for: Qt's own title bar sets it on the QWindow, which says so at once (a state the
+// compositor sets of its own accord is known once Qt has acknowledged it). Once the window has
+// acknowledged a maximized state, each frame it shows must have the size the compositor gave it
+// until the compositor configures it out of that state, which Weston does only after a frame in the
+// state; Qt 6.4's Wayland plugin keeps a fixed-size window at its own size, so its next frame would
+// cost the program its connection. Qt may acknowledge the compositor's answer and repaint before it
+// says the state has changed, so the window draws nothing more from the moment the state is asked
+// for until it is mapped afresh. A minimized window has no way back from within it: a compositor
+// without a task list, Weston's, never shows it again.
 void FixedWindow::RefuseState(Qt::WindowState state) {
     if (state == Qt::WindowMinimized || kSized.testFlag(state)) {
         window_->setUpdatesEnabled(false);

@@ -1,0 +1,175 @@
+#include "fixed_window.h"
+
+#include <dwmapi.h>
+
+#include <utility>
+
+#include "beside_others.h"
+#include "form.h"
+
+namespace form = korvella::form;
+
+namespace {
+
+// The frame as the user sees it: the desktop window manager's, without the invisible borders
+// that Windows 10 lays around a window's visible edge, where it answers; else the window's
+// rectangle (wine 8 answers nothing).
+RECT VisibleFrame(HWND window) {
+    RECT frame{};
+    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))) {
+        GetWindowRect(window, &frame);
+    }
+    return frame;
+}
+
+}  // namespace
+
+// Until the window is made, the frame's size at 96 dpi, where it is made.
+FixedWindow::FixedWindow(HINSTANCE instance, std::function<void(int dpi)> lay_out)
+    : instance_(instance), lay_out_(std::move(lay_out)) {
+    const form::Rect client = form::ToPixels(form::kWindow);
+    outer_ = FrameAround(client.width, client.height);
+}
+
+FixedWindow::~FixedWindow() {
+    for (HICON icon : icons_) {
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
+}
+
+// Made on the monitor of the form's place at 96 dpi.
+void FixedWindow::Made(HWND window) {
+    window_ = window;
+    dpi_ = static_cast<int>(GetDpiForWindow(window));
+}
+
+void FixedWindow::Place(const wchar_t* class_name, const wchar_t* caption) {
+    const form::Rect home = form::ToPixels(form::kWindow, dpi_);
+    LayOut(home.left, home.top);
+    // The visible frame's top-left corner goes to the form's place, whatever the system lays
+    // around it.
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    const RECT visible = VisibleFrame(window_);
+    if (visible.left != home.left || visible.top != home.top) {
+        SetWindowPos(window_, nullptr, outer.left + home.left - visible.left,
+                     outer.top + home.top - visible.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (const auto beside = PlaceBesideOthers(window_, class_name, caption)) {
+        SetWindowPos(window_, nullptr, beside->x, beside->y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+SIZE FixedWindow::FrameAround(int width, int height) const {
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi_));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void FixedWindow::LayOut(int left, int top) {
+    const int width = form::ToPixels(form::kWindow.width, dpi_);
+    const int height = form::ToPixels(form::kWindow.height, dpi_);
+    const auto resize = [&] {
+        sizing_ = true;
+        SetWindowPos(window_, nullptr, left, top, outer_.cx, outer_.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        sizing_ = false;
+    };
+    outer_ = FrameAround(width, height);
+    resize();
+    // The system may draw another frame than the one it names for the window's DPI (wine 10
+    // draws it at the system's DPI around a window at its monitor's): the client area as it
+    // came out corrects the outer size by the difference.
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (client.right != width || client.bottom != height) {
+        outer_.cx += width - client.right;
+        outer_.cy += height - client.bottom;
+        resize();
+    }
+    lay_out_(dpi_);
+    SetIcons();
+    laid_out_ = true;
+}
+
+// The die at this DPI's sizes, from the picture of that size or drawn from the nearest.
+void FixedWindow::SetIcons() {
+    const int sides[2] = {GetSystemMetricsForDpi(SM_CXSMICON, static_cast<UINT>(dpi_)),
+                          GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi_))};
+    for (int which = 0; which < 2; ++which) {
+        if (const auto icon = static_cast<HICON>(LoadImageW(
+                instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, sides[which], sides[which], 0))) {
+            SendMessageW(window_, WM_SETICON, which == 0 ? ICON_SMALL : ICON_BIG,
+                         reinterpret_cast<LPARAM>(icon));
+            if (icons_[which] != nullptr) {
+                DestroyIcon(icons_[which]);
+            }
+            icons_[which] = icon;
+        }
+    }
+}
+
+std::optional<LRESULT> FixedWindow::Handle(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
+    switch (message) {
+        case WM_NCCREATE:
+            window_ = window;
+            break;
+        case WM_SYSCOMMAND:
+            switch (wparam & 0xFFF0) {
+                case SC_MAXIMIZE:
+                case SC_SIZE:
+                    return 0;  // as another program can post them
+                default:
+                    break;
+            }
+            break;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+            const SIZE size = outer_;
+            info->ptMaxSize = {size.cx, size.cy};
+            info->ptMinTrackSize = {size.cx, size.cy};
+            info->ptMaxTrackSize = {size.cx, size.cy};
+            return 0;
+        }
+        case WM_WINDOWPOSCHANGING: {
+            // Another program's SetWindowPos or ShowWindow to another size is refused whole, and
+            // the window stays where it is; minimizing is the shell's.
+            auto* position = reinterpret_cast<WINDOWPOS*>(lparam);
+            const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
+            if (!sizing_ && !(style & WS_MINIMIZE)) {
+                const SIZE size = outer_;
+                if ((style & WS_MAXIMIZE) ||
+                    (!(position->flags & SWP_NOSIZE) &&
+                     (position->cx != size.cx || position->cy != size.cy))) {
+                    position->flags |= SWP_NOSIZE | SWP_NOMOVE;
+                }
+            }
+            break;
+        }
+        case WM_WINDOWPOSCHANGED:
+            if (IsZoomed(window_)) {
+                PostMessageW(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
+            }
+            break;
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wparam);
+            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+            LayOut(suggested->left, suggested->top);
+            return 0;
+        }
+        case WM_SETTINGCHANGE:
+            // The icons' sizes follow the title bar's.
+            if (wparam == SPI_SETNONCLIENTMETRICS && laid_out_) {
+                SetIcons();
+            }
+            break;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
