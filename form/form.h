@@ -54,6 +54,16 @@ constexpr const Control& Find(std::string_view name) {
     throw "no such control";  // in a constant expression: a compile-time error
 }
 
+// The text box that `label` names, or nullptr for a label that names none.
+constexpr const Control* NamedBy(const Control& label) {
+    for (const Control& control : kControls) {
+        if (control.named_by == label.name) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
+
 inline constexpr const Control& kLabel1 = Find("Label1");
 inline constexpr const Control& kText1 = Find("Text1");
 inline constexpr const Control& kText2 = Find("Text2");

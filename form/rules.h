@@ -89,15 +89,6 @@ struct MustFit {
 
 namespace detail {
 
-constexpr const Control* NamedBy(const Control& label) {
-    for (const Control& control : kControls) {
-        if (control.named_by == label.name) {
-            return &control;
-        }
-    }
-    return nullptr;
-}
-
 // The texts a control must show whole: its own text; for a box the widest it may be given: the
 // widest results in the box only the program writes, the widest trait in the other.
 template <typename Each>

@@ -29,16 +29,6 @@ int IdOf(const form::Control& control) {
     return IdOf(static_cast<std::size_t>(&control - form::kControls.data()));
 }
 
-// The text box a label names, or nullptr.
-const form::Control* NamedBy(const form::Control& label) {
-    for (const form::Control& control : form::kControls) {
-        if (control.named_by == label.name) {
-            return &control;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 Form1::Form1(HINSTANCE instance, int show)
@@ -125,7 +115,7 @@ void Form1::CreateControls() {
     };
     for (std::size_t index = 0; index < form::kControls.size(); ++index) {
         const form::Control& control = form::kControls[index];
-        if (control.kind == form::Kind::Label && NamedBy(control) != nullptr) {
+        if (control.kind == form::Kind::Label && form::NamedBy(control) != nullptr) {
             continue;  // made with its box
         }
         if (!control.named_by.empty()) {
@@ -138,7 +128,7 @@ void Form1::CreateControls() {
         create(index);
     }
     for (std::size_t index = 0; index < form::kControls.size(); ++index) {
-        if (const form::Control* box = NamedBy(form::kControls[index])) {
+        if (const form::Control* box = form::NamedBy(form::kControls[index])) {
             const auto named = static_cast<std::size_t>(box - form::kControls.data());
             PutUnderBox(controls_[index], controls_[named]);
         }
