@@ -152,16 +152,24 @@ install_missing() {
 }
 
 # Turns apt-get's output into a few lines a user can follow: one as each tenth of the packages
-# is downloaded, and one as each package is set up.
+# is downloaded, one as each tenth is unpacked (dpkg unpacks nearly all of them before it sets
+# up the rest, which takes a while), and one as each package is set up.
 show_progress() {
-    local total=$1 line fetched=0 tenth=0 set_up=0 words
+    local total=$1 line fetched=0 fetched_tenth=0 unpacked=0 unpacked_tenth=0 set_up=0 words
     while IFS= read -r line; do
         case $line in
         Get:*)
             fetched=$((fetched + 1))
-            if ((total && fetched * 10 / total > tenth)); then
-                tenth=$((fetched * 10 / total))
+            if ((total && fetched * 10 / total > fetched_tenth)); then
+                fetched_tenth=$((fetched * 10 / total))
                 say "downloaded $fetched of $total packages"
+            fi
+            ;;
+        'Unpacking '*)
+            unpacked=$((unpacked + 1))
+            if ((total && unpacked * 10 / total > unpacked_tenth)); then
+                unpacked_tenth=$((unpacked * 10 / total))
+                say "unpacking package $unpacked of $total"
             fi
             ;;
         'Setting up '*)

@@ -54,8 +54,8 @@ trap 'rm -rf "$dir"' EXIT
 [[ $(readme_build_packages) == "${build_packages[*]}" ]] ||
     fail "README's by-hand line '$(readme_build_packages)' is not build_packages '${build_packages[*]}'"
 
-# Progress: a line at each tenth of the downloads, one per package set up, without its
-# architecture.
+# Progress: a line at each tenth of the downloads and of the unpacking, one per package set up,
+# without its architecture.
 progress=$(show_progress 3 2>&1 <<'EOF'
 Reading package lists...
 Get:1 http://archive.invalid/debian bookworm/main amd64 libfoo1 amd64 1.0-1 [10 kB]
@@ -63,8 +63,15 @@ Get:2 http://archive.invalid/debian bookworm/main amd64 foo-data all 1.0-1 [5 kB
 Get:3 http://archive.invalid/debian bookworm/main amd64 foo amd64 1.0-1 [7 kB]
 Fetched 22 kB in 0s (100 kB/s)
 Selecting previously unselected package libfoo1:amd64.
+Preparing to unpack .../libfoo1_1.0-1_amd64.deb ...
 Unpacking libfoo1:amd64 (1.0-1) ...
 Setting up libfoo1:amd64 (1.0-1) ...
+Selecting previously unselected package foo-data.
+Preparing to unpack .../foo-data_1.0-1_all.deb ...
+Unpacking foo-data (1.0-1) ...
+Selecting previously unselected package foo.
+Preparing to unpack .../foo_1.0-1_amd64.deb ...
+Unpacking foo (1.0-1) ...
 Setting up foo-data (1.0-1) ...
 Setting up foo (1.0-1) ...
 Processing triggers for libc-bin (2.36-9) ...
@@ -73,7 +80,10 @@ EOF
 expected='korvella: downloaded 1 of 3 packages
 korvella: downloaded 2 of 3 packages
 korvella: downloaded 3 of 3 packages
+korvella: unpacking package 1 of 3
 korvella: [1/3] set up libfoo1
+korvella: unpacking package 2 of 3
+korvella: unpacking package 3 of 3
 korvella: [2/3] set up foo-data
 korvella: [3/3] set up foo'
 [[ $progress == "$expected" ]] || fail "progress lines:"$'\n'"$progress"$'\n'"expected:"$'\n'"$expected"
