@@ -1,6 +1,19 @@
 # Shared by scripts/run and scripts/test; sourced, not run.
 
+# The scripts work from the project's top folder; paths they tell the user are from the folder
+# the user started them in.
+start_dir=$PWD
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
+
+# A file of the project (a path from its top folder) as the user can type it where they started
+# the script: from that folder where the file lies below it, else its absolute path.
+path_for_user() {
+    local file=$PWD/$1
+    case $file in
+    "$start_dir"/*) echo "./${file#"$start_dir"/}" ;;
+    *) echo "$file" ;;
+    esac
+}
 
 # What building needs, and what the tests need on top: a display server, a window manager and
 # the X tools that handle the program's window as a desktop would (and xauth, which xvfb-run
@@ -90,7 +103,10 @@ install_missing() {
     # upgrade, a second script) may hold dpkg's lock for a while.
     local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
     if ((EUID != 0)); then
-        command -v sudo >/dev/null 2>&1 || need_root "${missing[@]}"
+        if ! command -v sudo >/dev/null 2>&1; then
+            say "installing packages needs root, and there is no sudo here to ask for it"
+            need_root "${missing[@]}"
+        fi
         if ! sudo -n true 2>/dev/null; then
             # Without asking, sudo says which it is: a password is required, or the user may
             # not run it at all.
@@ -136,16 +152,24 @@ install_missing() {
 }
 
 # Turns apt-get's output into a few lines a user can follow: one as each tenth of the packages
-# is downloaded, and one as each package is set up.
+# is downloaded, one as each tenth is unpacked (dpkg unpacks nearly all of them before it sets
+# up the rest, which takes a while), and one as each package is set up.
 show_progress() {
-    local total=$1 line fetched=0 tenth=0 set_up=0 words
+    local total=$1 line fetched=0 fetched_tenth=0 unpacked=0 unpacked_tenth=0 set_up=0 words
     while IFS= read -r line; do
         case $line in
         Get:*)
             fetched=$((fetched + 1))
-            if ((total && fetched * 10 / total > tenth)); then
-                tenth=$((fetched * 10 / total))
+            if ((total && fetched * 10 / total > fetched_tenth)); then
+                fetched_tenth=$((fetched * 10 / total))
                 say "downloaded $fetched of $total packages"
+            fi
+            ;;
+        'Unpacking '*)
+            unpacked=$((unpacked + 1))
+            if ((total && unpacked * 10 / total > unpacked_tenth)); then
+                unpacked_tenth=$((unpacked * 10 / total))
+                say "unpacking package $unpacked of $total"
             fi
             ;;
         'Setting up '*)

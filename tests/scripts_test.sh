@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The scripts' own behaviour where it needs neither root nor the network: scripts/test-on's
 # usage and its refusals, which come before it installs or mounts anything; the README's by-hand
-# package line against build_packages; and the install's progress lines from apt's output.
+# package line against build_packages; the install's progress lines from apt's output; what a
+# user without sudo is told; and the paths told to the user.
 #   scripts_test.sh SOURCE_DIR
 set -uo pipefail
 source=$1
@@ -53,8 +54,8 @@ trap 'rm -rf "$dir"' EXIT
 [[ $(readme_build_packages) == "${build_packages[*]}" ]] ||
     fail "README's by-hand line '$(readme_build_packages)' is not build_packages '${build_packages[*]}'"
 
-# Progress: a line at each tenth of the downloads, one per package set up, without its
-# architecture.
+# Progress: a line at each tenth of the downloads and of the unpacking, one per package set up,
+# without its architecture.
 progress=$(show_progress 3 2>&1 <<'EOF'
 Reading package lists...
 Get:1 http://archive.invalid/debian bookworm/main amd64 libfoo1 amd64 1.0-1 [10 kB]
@@ -62,8 +63,15 @@ Get:2 http://archive.invalid/debian bookworm/main amd64 foo-data all 1.0-1 [5 kB
 Get:3 http://archive.invalid/debian bookworm/main amd64 foo amd64 1.0-1 [7 kB]
 Fetched 22 kB in 0s (100 kB/s)
 Selecting previously unselected package libfoo1:amd64.
+Preparing to unpack .../libfoo1_1.0-1_amd64.deb ...
 Unpacking libfoo1:amd64 (1.0-1) ...
 Setting up libfoo1:amd64 (1.0-1) ...
+Selecting previously unselected package foo-data.
+Preparing to unpack .../foo-data_1.0-1_all.deb ...
+Unpacking foo-data (1.0-1) ...
+Selecting previously unselected package foo.
+Preparing to unpack .../foo_1.0-1_amd64.deb ...
+Unpacking foo (1.0-1) ...
 Setting up foo-data (1.0-1) ...
 Setting up foo (1.0-1) ...
 Processing triggers for libc-bin (2.36-9) ...
@@ -72,10 +80,48 @@ EOF
 expected='korvella: downloaded 1 of 3 packages
 korvella: downloaded 2 of 3 packages
 korvella: downloaded 3 of 3 packages
+korvella: unpacking package 1 of 3
 korvella: [1/3] set up libfoo1
+korvella: unpacking package 2 of 3
+korvella: unpacking package 3 of 3
 korvella: [2/3] set up foo-data
 korvella: [3/3] set up foo'
 [[ $progress == "$expected" ]] || fail "progress lines:"$'\n'"$progress"$'\n'"expected:"$'\n'"$expected"
+
+# A user without root and without sudo is told both, with the line to run as root. The install
+# runs as the user nobody (dropped to from root), from a copy of lib.sh that nobody can read,
+# with a PATH of only the commands it uses before it turns to sudo.
+mkdir -p "$dir/tree/scripts" "$dir/bin"
+cp scripts/lib.sh "$dir/tree/scripts/"
+chmod -R a+rX "$dir"
+for command in dirname dpkg-query grep rm; do
+    ln -s "$(command -v "$command")" "$dir/bin/$command"
+done
+as_user=()
+((EUID == 0)) && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+no_sudo=$(cd / && "${as_user[@]}" env -i PATH="$dir/bin" "$BASH" -c \
+    'source "$1/scripts/lib.sh" && install_missing korvella-no-such-package' bash "$dir/tree" 2>&1)
+status=$?
+expected='korvella: installing packages needs root, and there is no sudo here to ask for it
+korvella: missing packages: korvella-no-such-package
+korvella: as root, run: apt-get install --no-install-recommends korvella-no-such-package
+korvella: then run bash again'
+((status == 1)) || fail "install_missing without sudo exited $status, not 1"
+[[ $no_sudo == "$expected" ]] ||
+    fail "install_missing without sudo said:"$'\n'"$no_sudo"$'\n'"expected:"$'\n'"$expected"
+
+# A path told to the user works from the folder they started the script in.
+while IFS='|' read -r start expected; do
+    start_dir=$start
+    told=$(path_for_user build/default/app/KORVELLA)
+    [[ $told == "$expected" ]] || fail "from '$start', build/default/app/KORVELLA is told as $told"
+done <<EOF
+$PWD|./build/default/app/KORVELLA
+${PWD%/*}|./${PWD##*/}/build/default/app/KORVELLA
+$PWD/tests|$PWD/build/default/app/KORVELLA
+/|$PWD/build/default/app/KORVELLA
+${PWD}x|$PWD/build/default/app/KORVELLA
+EOF
 
 ((failures == 0)) && echo "scripts_test: all checks passed"
 exit $((failures != 0))
