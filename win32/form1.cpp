@@ -113,7 +113,8 @@ Form1::Form1(HINSTANCE instance, int show) : instance_(instance) {
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = WindowProc;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    // No class icon: the window takes its own at its DPI's sizes (LayOutControls), and the
+    // system would load the class's and make a small copy of it for nothing.
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = kClassName;
