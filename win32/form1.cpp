@@ -121,14 +121,18 @@ Form1::Form1(HINSTANCE instance, int show) : instance_(instance) {
     RegisterClassExW(&window_class);
 
     const std::wstring caption = Wide(form::kCaption);
-    const form::Rect place = form::ToPixels(form::kWindow);
-    outer_ = FrameAround(place.width, place.height);
-    CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, place.left, place.top,
-                    place.width, place.height, nullptr, nullptr, instance, this);
+    // Made where and as large as it goes at the system's DPI, most often its monitor's too, so
+    // that LayOut has nothing to move; once made, the window knows its monitor's DPI.
+    dpi_ = static_cast<int>(GetDpiForSystem());
+    const form::Rect guess = form::ToPixels(form::kWindow, dpi_);
+    RECT made{guess.left, guess.top, guess.left + guess.width, guess.top + guess.height};
+    AdjustWindowRectExForDpi(&made, kStyle, FALSE, kExStyle, static_cast<UINT>(dpi_));
+    outer_ = {made.right - made.left, made.bottom - made.top};
+    CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, made.left, made.top, outer_.cx,
+                    outer_.cy, nullptr, nullptr, instance, this);
     if (window_ == nullptr) {
         return;
     }
-    // Created on the monitor of the place at 96 dpi, the window now knows its DPI.
     dpi_ = static_cast<int>(GetDpiForWindow(window_));
     tip_ = std::make_unique<Tip>(window_, instance);
     CreateControls();
@@ -239,6 +243,11 @@ void Form1::LayOut(int left, int top) {
     const int width = form::ToPixels(form::kWindow.width, dpi_);
     const int height = form::ToPixels(form::kWindow.height, dpi_);
     const auto resize = [&] {
+        RECT now{};
+        if (GetWindowRect(window_, &now) && now.left == left && now.top == top &&
+            now.right - now.left == outer_.cx && now.bottom - now.top == outer_.cy) {
+            return;  // made so
+        }
         sizing_ = true;
         SetWindowPos(window_, nullptr, left, top, outer_.cx, outer_.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -263,8 +272,14 @@ void Form1::LayOutControls() {
     for (std::size_t index = 0; index < form::kControls.size(); ++index) {
         const form::Control& control = form::kControls[index];
         const form::Rect place = form::ToPixels(control.twips, dpi_);
-        SetWindowPos(controls_[index], nullptr, place.left, place.top, place.width, place.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT now{};
+        GetWindowRect(controls_[index], &now);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&now), 2);
+        if (now.left != place.left || now.top != place.top || now.right - now.left != place.width ||
+            now.bottom - now.top != place.height) {
+            SetWindowPos(controls_[index], nullptr, place.left, place.top, place.width,
+                         place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
 
     const HFONT fitted =
