@@ -41,17 +41,18 @@ Form1::Form1(HINSTANCE instance, int show)
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = WindowProc;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    // No class icon: the frame takes its own at its DPI's sizes (FixedWindow), and the
+    // system would load the class's and make a small copy of it for nothing.
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = kClassName;
     RegisterClassExW(&window_class);
 
     const std::wstring caption = Wide(form::kCaption);
-    const form::Rect place = form::ToPixels(form::kWindow);
+    const RECT made = fixedWindow_.MadeAt();
     CreateWindowExW(FixedWindow::kExStyle, kClassName, caption.c_str(), FixedWindow::kStyle,
-                    place.left, place.top, place.width, place.height, nullptr, nullptr, instance,
-                    this);
+                    made.left, made.top, made.right - made.left, made.bottom - made.top, nullptr,
+                    nullptr, instance, this);
     if (window_ == nullptr) {
         return;
     }
@@ -140,8 +141,14 @@ void Form1::LayOutControls() {
     for (std::size_t index = 0; index < form::kControls.size(); ++index) {
         const form::Control& control = form::kControls[index];
         const form::Rect place = form::ToPixels(control.twips, dpi_);
-        SetWindowPos(controls_[index], nullptr, place.left, place.top, place.width, place.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT now{};
+        GetWindowRect(controls_[index], &now);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&now), 2);
+        if (now.left != place.left || now.top != place.top || now.right - now.left != place.width ||
+            now.bottom - now.top != place.height) {
+            SetWindowPos(controls_[index], nullptr, place.left, place.top, place.width,
+                         place.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
 
     const HFONT fitted =

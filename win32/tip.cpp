@@ -4,17 +4,26 @@
 
 #include "rules.h"
 
-Tip::Tip(HWND owner, HINSTANCE instance)
-    : owner_(owner),
-      tip_(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, nullptr)) {
-    TTTOOLINFOW tool = Tool();
-    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
+Tip::Tip(HWND owner, HINSTANCE instance) : owner_(owner), instance_(instance) {}
 
 Tip::~Tip() {
-    DestroyWindow(tip_);
+    if (tip_ != nullptr) {
+        DestroyWindow(tip_);
+    }
+}
+
+void Tip::Make() {
+    if (tip_ != nullptr) {
+        return;
+    }
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr, instance_, nullptr);
+    TTTOOLINFOW tool = Tool();
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (font_ != nullptr) {
+        SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    }
 }
 
 // One tool for the whole window, shown and placed by the program (tracking, absolute).
@@ -40,6 +49,7 @@ form::Rect Of(const RECT& rect) {
 
 void Tip::ShowBetween(const std::wstring& text, HWND upper, HWND lower) {
     Hide();
+    Make();
     text_ = text;
     TTTOOLINFOW tool = Tool();
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -107,10 +117,12 @@ void Tip::Hide() {
 }
 
 bool Tip::Shown() const {
-    return IsWindowVisible(tip_) != FALSE;
+    return tip_ != nullptr && IsWindowVisible(tip_) != FALSE;
 }
 
 void Tip::SetFont(HFONT font) {
     font_ = font;
-    SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (tip_ != nullptr) {
+        SendMessageW(tip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
 }

@@ -11,7 +11,8 @@
 // The failure tip: a tooltip control owned by the window, shown where the program puts it and
 // until the window takes it down (the next key, click or change of focus). A tooltip control
 // rather than the edit's own balloon: it is placed exactly, and it shows on every Windows and
-// under wine, where Edit_ShowBalloonTip fails.
+// under wine, where Edit_ShowBalloonTip fails. The control is made when the tip first shows:
+// most runs never fail, and the window opens sooner without it.
 class Tip {
 public:
     Tip(HWND owner, HINSTANCE instance);
@@ -26,13 +27,17 @@ public:
     void Hide();
     bool Shown() const;
     void SetFont(HFONT font);
+    // The tooltip control; nullptr until the tip has first shown.
     HWND Handle() const { return tip_; }
 
 private:
     TTTOOLINFOW Tool();
+    // Makes the tooltip control with its one tool, in the window's font, if not yet made.
+    void Make();
 
     HWND owner_;
-    HWND tip_;
+    HINSTANCE instance_;
+    HWND tip_ = nullptr;
     std::wstring text_;
     HFONT font_ = nullptr;  // the window's
     // How the last tip's window came out against the reckoning of its size from its text, and

@@ -1,7 +1,10 @@
 // Start-up of Windows programs, run in turns: the time from CreateProcess to the first visible
 // top-level window, and the peak working set once the window waits for input. Prints the
 // medians and the first program's ratios to each of the others': the first floor with the
-// targets, the others for information.
+// targets, the others for information. The time's ratio is the median of each turn's ratio:
+// the programs of one turn start within a second of each other, so a machine whose load comes
+// and goes over a run moves both times of a turn alike, and the ratio far less than the
+// medians, which it leaves for each program in other turns. The ratio of the medians follows.
 //
 //   startup_probe.exe RUNS PROGRAM.exe FLOOR.exe [FLOOR.exe...]
 #include <windows.h>
@@ -51,7 +54,13 @@ bool Measure(const std::wstring& path, Figures& figures) {
         std::chrono::duration<double, std::milli>(program.ShownAt() - program.StartedAt()).count());
     figures.kibibytes.push_back(static_cast<double>(program.PeakWorkingSet()) / 1024.0);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    return program.AwaitExit() == 0;
+    const DWORD code = program.AwaitExit();
+    if (code != 0) {
+        std::fprintf(stderr, "startup_probe: %ls ended with %lu after WM_CLOSE\n", path.c_str(),
+                     code);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -88,16 +97,23 @@ int wmain(int argc, wchar_t** argv) {
     for (int floor = 3; floor < argc; ++floor) {
         const Figures& each = figures[static_cast<std::size_t>(floor - 2)];
         const double floor_memory = Median(each.kibibytes);
-        const double time_ratio = time / Median(each.milliseconds);
+        std::vector<double> turns;
+        for (std::size_t run = 0; run < each.milliseconds.size(); ++run) {
+            turns.push_back(figures[0].milliseconds[run] / each.milliseconds[run]);
+        }
+        const double time_ratio = Median(turns);
+        const double medians_ratio = time / Median(each.milliseconds);
         const double memory_ratio = floor_memory > 0 ? memory / floor_memory : 0.0;
         if (floor == 3) {
             std::printf(
-                "against %ls: time to a visible window %.3f x (target at most 1.10), "
-                "peak working set %.3f x (target at most 1.05)\n",
-                FileName(argv[floor]), time_ratio, memory_ratio);
+                "against %ls: time to a visible window %.3f x (target at most 1.10; the "
+                "medians' ratio %.3f), peak working set %.3f x (target at most 1.05)\n",
+                FileName(argv[floor]), time_ratio, medians_ratio, memory_ratio);
         } else {
-            std::printf("against %ls, for information: time %.3f x, peak working set %.3f x\n",
-                        FileName(argv[floor]), time_ratio, memory_ratio);
+            std::printf(
+                "against %ls, for information: time %.3f x (the medians' ratio %.3f), "
+                "peak working set %.3f x\n",
+                FileName(argv[floor]), time_ratio, medians_ratio, memory_ratio);
         }
     }
     return 0;

@@ -24,11 +24,16 @@ RECT VisibleFrame(HWND window) {
 
 }  // namespace
 
-// Until the window is made, the frame's size at 96 dpi, where it is made.
+// Until the window is made, the frame's size at the system's DPI, where it is made.
 FixedWindow::FixedWindow(HINSTANCE instance, std::function<void(int dpi)> lay_out)
-    : instance_(instance), lay_out_(std::move(lay_out)) {
-    const form::Rect client = form::ToPixels(form::kWindow);
+    : instance_(instance), lay_out_(std::move(lay_out)), dpi_(static_cast<int>(GetDpiForSystem())) {
+    const form::Rect client = form::ToPixels(form::kWindow, dpi_);
     outer_ = FrameAround(client.width, client.height);
+}
+
+RECT FixedWindow::MadeAt() const {
+    const form::Rect home = form::ToPixels(form::kWindow, dpi_);
+    return {home.left, home.top, home.left + outer_.cx, home.top + outer_.cy};
 }
 
 FixedWindow::~FixedWindow() {
@@ -39,7 +44,7 @@ FixedWindow::~FixedWindow() {
     }
 }
 
-// Made on the monitor of the form's place at 96 dpi.
+// Made on the monitor of the form's place, whose DPI may differ from the system's.
 void FixedWindow::Made(HWND window) {
     window_ = window;
     dpi_ = static_cast<int>(GetDpiForWindow(window));
@@ -74,6 +79,11 @@ void FixedWindow::LayOut(int left, int top) {
     const int width = form::ToPixels(form::kWindow.width, dpi_);
     const int height = form::ToPixels(form::kWindow.height, dpi_);
     const auto resize = [&] {
+        RECT now{};
+        if (GetWindowRect(window_, &now) && now.left == left && now.top == top &&
+            now.right - now.left == outer_.cx && now.bottom - now.top == outer_.cy) {
+            return;  // made so
+        }
         sizing_ = true;
         SetWindowPos(window_, nullptr, left, top, outer_.cx, outer_.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);

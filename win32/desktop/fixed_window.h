@@ -29,6 +29,10 @@ public:
     FixedWindow(const FixedWindow&) = delete;
     FixedWindow& operator=(const FixedWindow&) = delete;
 
+    // Where the window is made, and how large: its frame at the form's place and at its size
+    // for the system's DPI, most often its monitor's too, so that Place has nothing to move.
+    RECT MadeAt() const;
+
     // Once the window is made: it now knows its DPI.
     void Made(HWND window);
     int Dpi() const { return dpi_; }
