@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The scripts' own behaviour where it needs neither root nor the network: scripts/test-on's
-# usage and its refusals, which come before it installs or mounts anything; the README's by-hand
-# package line against build_packages; the install's progress lines from apt's output; what a
-# user without sudo is told; and the paths told to the user.
+# The scripts' own behaviour where it needs neither root nor the network: scripts/test-on's and
+# scripts/release's usage and refusals, which come before they install, mount or build
+# anything; the README's by-hand package line against build_packages; the install's progress
+# lines from apt's output; what a user without sudo is told; and the paths told to the user.
 #   scripts_test.sh SOURCE_DIR
 set -uo pipefail
 source=$1
@@ -45,6 +45,35 @@ bookworm trixie|one release at a time
 ../etc|not a Debian release's name
 bookworm --share-display|--share-display needs a local X display
 EOF
+
+# scripts/release's usage and refusals, which come before it reads git or builds anything; and
+# a DIR that exists already, which it must leave as it was.
+release() {
+    out=$(PATH=/usr/bin:/bin "$source/scripts/release" "$@" 2>"$dir/stderr")
+    status=$?
+    err=$(cat "$dir/stderr")
+}
+release --help
+((status == 0)) && [[ $out == usage:* && $out == *--sign* ]] ||
+    fail "release --help exited $status and printed: $out"
+while IFS='|' read -r arguments expected; do
+    read -ra words <<<"$arguments"
+    release "${words[@]}"
+    ((status == 2)) || fail "release $arguments exited $status, not 2"
+    [[ $err == *"$expected"*usage:* ]] ||
+        fail "release $arguments did not say '$expected' with the usage: $err"
+done <<'EOF'
+--bogus|unknown option: --bogus
+--sign|--sign needs a key
+--systems|--systems needs a folder
+one two|one folder at a time
+EOF
+mkdir "$dir/dist" && touch "$dir/dist/earlier"
+release "$dir/dist"
+((status == 1)) && [[ $err == *"$dir/dist already exists"* ]] ||
+    fail "release into a folder that exists exited $status and said: $err"
+[[ $(ls -A "$dir/dist") == earlier && -z $(find "$dir" -maxdepth 1 -name '.dist.partial.*') ]] ||
+    fail "release into a folder that exists changed it or left a folder beside it"
 
 cd "$source" || exit 1
 source scripts/lib.sh

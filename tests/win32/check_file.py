@@ -1,12 +1,17 @@
 #!/usr/bin/python3
 """Reads KORVELLA.exe as Windows would and checks it is the one file a user needs: it imports
 only Windows' own DLLs, its icon holds the die at the sizes Windows asks for, each image as
-large as its entry says, and its version resource names KORVELLA 1.00.
+large as its entry says, its version resource names KORVELLA 1.00, and its header's time stamp
+is the source's time, as every build of that source writes it: SOURCE_DATE_EPOCH where it is
+set, else the time of the source's commit, else the date of the release in its changelog.
 
-Usage: check_file.py KORVELLA.exe
+Usage: check_file.py KORVELLA.exe SOURCE_DIR
 """
+import email.utils
 import os
+import re
 import struct
+import subprocess
 import sys
 
 import pefile
@@ -99,18 +104,51 @@ def icon_problems(pe):
     return problems
 
 
-def main(path):
+def source_time(source):
+    """The source's time in seconds since 1970, and where it comes from."""
+    variable = os.environ.get("SOURCE_DATE_EPOCH", "")
+    if re.fullmatch(r"[0-9]+", variable):
+        return int(variable), "SOURCE_DATE_EPOCH"
+    commit = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"],
+                            capture_output=True, text=True, check=False)
+    if commit.returncode == 0 and re.fullmatch(r"[0-9]+", commit.stdout.strip()):
+        return int(commit.stdout), "the commit's time"
+    with open(os.path.join(source, "packaging", "changelog"), encoding="utf-8") as changelog:
+        for line in changelog:
+            if line.startswith(" -- "):
+                date = line.split(">  ", 1)[1].strip()
+                return int(email.utils.parsedate_to_datetime(date).timestamp()), "the changelog"
+    raise SystemExit(f"{source}/packaging/changelog has no trailer line with a date")
+
+
+def time_stamp_problems(pe, source):
+    """The header's time stamp and the checksum Windows reads over the file, which follows it."""
+    expected, origin = source_time(source)
+    stamp = pe.FILE_HEADER.TimeDateStamp
+    problems = []
+    if stamp != expected:
+        problems.append(f"its time stamp is {stamp}, not {expected}, the source's time"
+                        f" ({origin})")
+    if pe.OPTIONAL_HEADER.CheckSum != pe.generate_checksum():
+        problems.append(f"its header's checksum is {pe.OPTIONAL_HEADER.CheckSum:#x}, not"
+                        f" {pe.generate_checksum():#x}")
+    if not problems:
+        print(f"time stamp: {stamp}, the source's time ({origin})")
+    return problems
+
+
+def main(path, source):
     pe = pefile.PE(path)
-    problems = import_problems(pe) + icon_problems(pe)
+    problems = import_problems(pe) + icon_problems(pe) + time_stamp_problems(pe, source)
     if not problems:
         print("imports: " + ", ".join(e.dll.decode() for e in pe.DIRECTORY_ENTRY_IMPORT))
     return problems + check_version_resource.main(path)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
-    problems = main(sys.argv[1])
+    problems = main(sys.argv[1], sys.argv[2])
     for problem in problems:
         print(f"{sys.argv[1]}: {problem}", file=sys.stderr)
     sys.exit(1 if problems else 0)
