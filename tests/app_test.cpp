@@ -34,7 +34,23 @@ QString Shown(const QRect& rect) {
 }
 
 QString Describe(const QRect& frame, const QRect& room) {
-    return QString("frame %1 on %2x%3").arg(Shown(frame)).arg(room.width()).arg(room.height());
+    return QString("frame %1 on %2").arg(Shown(frame), Shown(room));
+}
+
+// A device pixel's rounding for each frame edge at scale factors above one.
+int Slack() {
+    return int(Scale()) - 1;
+}
+
+// Whether the frame lies on the room for windows as far as it can: whole, and along a side
+// longer than the room, from the room's start, so that the title bar and its left end show.
+bool OnTheRoom(const QRect& frame, const QRect& room) {
+    const auto along = [](int start, int length, int roomStart, int roomLength) {
+        return length > roomLength ? start >= roomStart && start <= roomStart + Slack()
+                                   : start >= roomStart && start + length <= roomStart + roomLength;
+    };
+    return along(frame.x(), frame.width(), room.x(), room.width()) &&
+           along(frame.y(), frame.height(), room.y(), room.height());
 }
 
 // The name the window manager gives itself.
@@ -209,7 +225,7 @@ void AppTest::init() {
     // An X server without a window manager (beside Wayland) frames nothing and gives no room.
     const QRect room = availableArea();
     if (room.isValid()) {
-        QTRY_VERIFY2(room.contains(frame()), qPrintable(Describe(frame(), room)));
+        QTRY_VERIFY2(OnTheRoom(frame(), room), qPrintable(Describe(frame(), room)));
     }
 }
 
@@ -337,20 +353,24 @@ void AppTest::placesItsWholeFrameOnTheScreen() {
     const QRect room = availableArea();
     QVERIFY(room.isValid());
     const QRect shown = frame();
-    QVERIFY2(room.contains(shown), qPrintable(Describe(shown, room)));
-    // A device pixel's rounding for each frame edge at scale factors above one.
-    const int slack = int(Scale()) - 1;
+    QVERIFY2(OnTheRoom(shown, room), qPrintable(Describe(shown, room)));
+    const int slack = Slack();
     const QPoint layout = kPlace * Scale();
-    const auto verifyPlaced = [slack](int placed, int wanted, int length, int roomEnd) {
-        if (wanted + length <= roomEnd) {
+    const auto verifyPlaced = [slack](int placed, int wanted, int length, int roomStart,
+                                      int roomEnd) {
+        if (length > roomEnd - roomStart) {
+            // The title bar first.
+            QVERIFY2(placed >= roomStart && placed <= roomStart + slack,
+                     qPrintable(QString("%1 on %2").arg(placed).arg(roomStart)));
+        } else if (wanted + length <= roomEnd) {
             QCOMPARE(placed, wanted);
         } else {
             QVERIFY2(placed + length >= roomEnd - slack,
                      qPrintable(QString("%1 + %2 on %3").arg(placed).arg(length).arg(roomEnd)));
         }
     };
-    verifyPlaced(shown.x(), layout.x(), shown.width(), room.x() + room.width());
-    verifyPlaced(shown.y(), layout.y(), shown.height(), room.y() + room.height());
+    verifyPlaced(shown.x(), layout.x(), shown.width(), room.x(), room.x() + room.width());
+    verifyPlaced(shown.y(), layout.y(), shown.height(), room.y(), room.y() + room.height());
 }
 
 // Without an X server the program runs on Wayland, and its window names the desktop entry
