@@ -156,6 +156,21 @@ public:
         }
         return all.mid(from);
     }
+    // The geometries given from the `from`th event on, as "WIDTHxHEIGHT+X+Y border B", for a
+    // failure to show.
+    QStringList given(qsizetype from) {
+        text += QString::fromUtf8(xev.readAllStandardOutput());
+        static const QRegularExpression configure(
+            R"(ConfigureNotify event[^\n]*\n[^\n]*\(([-\d]+),([-\d]+)\), )"
+            R"(width (\d+), height (\d+),\s*border_width (\d+))");
+        QStringList all;
+        for (const QRegularExpressionMatch& event : configure.globalMatch(text)) {
+            all << QString("%1x%2+%3+%4 border %5")
+                       .arg(event.captured(3), event.captured(4), event.captured(1),
+                            event.captured(2), event.captured(5));
+        }
+        return all.mid(from);
+    }
     // Whether the window has been given another size than `own` from the `from`th event on, and
     // its own again after that.
     bool resizedAndBack(qsizetype from, QSize own) {
@@ -203,6 +218,7 @@ private:
     QRect clientArea() const;
     QRect frame() const;
     QString windowState() const;
+    QString forcedChangeSeen(ConfigureEvents& events, qsizetype from, int change) const;
     QImage shot() const;
     void click(const QPoint& at) const;
 
@@ -453,7 +469,7 @@ void AppTest::returnsExactlyToItsPlace() {
             QVERIFY(RunToEnd("wmctrl", {"-i", "-r", window, "-b", "add,fullscreen"}));
         }
         QTRY_VERIFY2(events.resizedAndBack(seen, own),
-                     qPrintable(QString("change %1").arg(change)));
+                     qPrintable(forcedChangeSeen(events, seen, change)));
         QTRY_COMPARE(clientArea(), before);
     }
 }
@@ -474,7 +490,7 @@ void AppTest::keepsItsPlaceWhenTheDesktopIsLaidOut() {
         const qsizetype seen = events.sizes().size();
         QVERIFY(RunToEnd("xdotool", {"windowsize", window, "300", "200"}));
         QTRY_VERIFY2(events.resizedAndBack(seen, own),
-                     qPrintable(QString("change %1").arg(change)));
+                     qPrintable(forcedChangeSeen(events, seen, change)));
         QTRY_COMPARE(clientArea(), before);
         // To another layout and back: bspwm puts each floating window where it keeps it.
         QVERIFY(RunToEnd("bspc", {"desktop", "-l", "next"}));
@@ -625,6 +641,24 @@ QRect AppTest::frame() const {
 
 QString AppTest::windowState() const {
     return RunToEnd("xprop", {"-id", window, "_NET_WM_STATE"}).value_or(QString());
+}
+
+// What a forced change did, for its failure: each geometry the window was given since, where
+// it is now, its state, and, under bspwm, what bspwm holds of it (floating or tiled, and the
+// rectangle it keeps for it). A window never given its own size back again, though bspwm took
+// it for floating, was never asked back; one bspwm holds tiled, refused.
+QString AppTest::forcedChangeSeen(ConfigureEvents& events, qsizetype from, int change) const {
+    const std::optional<QString> info = RunToEnd("xwininfo", {"-id", window});
+    QString seen = QString("change %1: given %2; now %3 border %4; %5")
+                       .arg(change)
+                       .arg(events.given(from).join(", "), Shown(clientArea()))
+                       .arg(WindowInfo(info.value_or(""), "Border width"))
+                       .arg(windowState().trimmed());
+    if (WindowManager() == "bspwm") {
+        seen += "; bspwm: " +
+                RunToEnd("bspc", {"query", "-T", "-n", window}).value_or("nothing").trimmed();
+    }
+    return seen;
 }
 
 void AppTest::closingEndsTheProgram_data() {
