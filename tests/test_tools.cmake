@@ -42,6 +42,10 @@ function(korvella_test_tool tool)
         message(FATAL_ERROR "korvella_test_tool(${tool}) names no PACKAGE")
     endif()
     set(found FALSE)
+    # A path found at an earlier configure whose package has been removed since.
+    if(KORVELLA_TOOL_${tool} AND NOT EXISTS "${KORVELLA_TOOL_${tool}}")
+        unset(KORVELLA_TOOL_${tool} CACHE)
+    endif()
     if(arg_PYTHON_MODULE)
         # Debian's own python3, the one its python3-* packages install for.
         execute_process(COMMAND /usr/bin/python3 -c "import ${arg_PYTHON_MODULE}"
