@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
+
+#include <signal.h>
 
 #include "run_to_end.h"
 
@@ -207,6 +210,7 @@ private slots:
     void returnsExactlyToItsPlace_data();
     void returnsExactlyToItsPlace();
     void keepsItsPlaceWhenTheDesktopIsLaidOut();
+    void returnsFromAChangeWhileBusy();
     void fillsItsTileWhenTiled();
     void opensBesideAnotherInstance();
     void runsOnWaylandAlone();
@@ -496,6 +500,32 @@ void AppTest::keepsItsPlaceWhenTheDesktopIsLaidOut() {
         QVERIFY(RunToEnd("bspc", {"desktop", "-l", "next"}));
         QVERIFY(RunToEnd("bspc", {"desktop", "-l", "next"}));
     }
+}
+
+// A program busy when the window manager changes its border and another program then resizes
+// its window finds the two ConfigureNotify events waiting together, which Qt folds into the
+// last: nothing tells it of the border apart from the resize. It comes back all the same, to its
+// place, the border's outer corner, which bspwm keeps.
+void AppTest::returnsFromAChangeWhileBusy() {
+    if (WindowManager() != "bspwm") {
+        QSKIP("Only bspwm is told its border's width here");
+    }
+    ConfigureEvents events(window);
+    QVERIFY(events.started());
+    const QPoint corner = frame().topLeft();
+    const QSize own = kSize * Scale();
+    const qsizetype seen = events.sizes().size();
+    const pid_t program = pid_t(korvella.processId());
+    QCOMPARE(kill(program, SIGSTOP), 0);
+    const auto resume = qScopeGuard([program] { kill(program, SIGCONT); });
+    QVERIFY(RunToEnd("bspc", {"config", "border_width", "10"}));
+    QTRY_COMPARE(WindowInfo(RunToEnd("xwininfo", {"-id", window}).value_or(""), "Border width"),
+                 10);
+    QVERIFY(RunToEnd("xdotool", {"windowsize", window, "300", "200"}));
+    QTRY_VERIFY(events.sizes(seen).contains(QSize(300, 200)));
+    QCOMPARE(kill(program, SIGCONT), 0);
+    QTRY_VERIFY2(events.resizedAndBack(seen, own), qPrintable(forcedChangeSeen(events, seen, 0)));
+    QTRY_COMPARE(frame().topLeft(), corner);
 }
 
 // A tiling window manager insists on its tile: every pixel of it is the window's, drawn afresh
