@@ -1,3 +1,4 @@
+#!/bin/sh
 # Runs a test that shows windows on the X display DISPLAY names, or, where there is none to
 # reach, says so and exits with CODE (the test's SKIP_RETURN_CODE, or a failure where every test
 # tool is required): with_display.sh CODE SAID COMMAND [ARGUMENT...]. SAID begins the line.
