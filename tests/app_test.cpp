@@ -688,6 +688,15 @@ QString AppTest::forcedChangeSeen(ConfigureEvents& events, qsizetype from, int c
         seen += "; bspwm: " +
                 RunToEnd("bspc", {"query", "-T", "-n", window}).value_or("nothing").trimmed();
     }
+    // Whether the window is late or never comes back: the check has failed either way.
+    const QSize own = kSize * Scale();
+    if (!events.resizedAndBack(from, own)) {
+        QElapsedTimer waited;
+        waited.start();
+        const bool late = QTest::qWaitFor([&] { return events.resizedAndBack(from, own); }, 30000);
+        seen += late ? QString("; back %1 ms later").arg(waited.elapsed())
+                     : QString("; still not back 30 s later");
+    }
     return seen;
 }
 
