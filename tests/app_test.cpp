@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
+
+#include <signal.h>
 
 #include "run_to_end.h"
 
@@ -34,7 +37,23 @@ QString Shown(const QRect& rect) {
 }
 
 QString Describe(const QRect& frame, const QRect& room) {
-    return QString("frame %1 on %2x%3").arg(Shown(frame)).arg(room.width()).arg(room.height());
+    return QString("frame %1 on %2").arg(Shown(frame), Shown(room));
+}
+
+// A device pixel's rounding for each frame edge at scale factors above one.
+int Slack() {
+    return int(Scale()) - 1;
+}
+
+// Whether the frame lies on the room for windows as far as it can: whole, and along a side
+// longer than the room, from the room's start, so that the title bar and its left end show.
+bool OnTheRoom(const QRect& frame, const QRect& room) {
+    const auto along = [](int start, int length, int roomStart, int roomLength) {
+        return length > roomLength ? start >= roomStart && start <= roomStart + Slack()
+                                   : start >= roomStart && start + length <= roomStart + roomLength;
+    };
+    return along(frame.x(), frame.width(), room.x(), room.width()) &&
+           along(frame.y(), frame.height(), room.y(), room.height());
 }
 
 // The name the window manager gives itself.
@@ -140,6 +159,21 @@ public:
         }
         return all.mid(from);
     }
+    // The geometries given from the `from`th event on, as "WIDTHxHEIGHT+X+Y border B", for a
+    // failure to show.
+    QStringList given(qsizetype from) {
+        text += QString::fromUtf8(xev.readAllStandardOutput());
+        static const QRegularExpression configure(
+            R"(ConfigureNotify event[^\n]*\n[^\n]*\(([-\d]+),([-\d]+)\), )"
+            R"(width (\d+), height (\d+),\s*border_width (\d+))");
+        QStringList all;
+        for (const QRegularExpressionMatch& event : configure.globalMatch(text)) {
+            all << QString("%1x%2+%3+%4 border %5")
+                       .arg(event.captured(3), event.captured(4), event.captured(1),
+                            event.captured(2), event.captured(5));
+        }
+        return all.mid(from);
+    }
     // Whether the window has been given another size than `own` from the `from`th event on, and
     // its own again after that.
     bool resizedAndBack(qsizetype from, QSize own) {
@@ -176,6 +210,7 @@ private slots:
     void returnsExactlyToItsPlace_data();
     void returnsExactlyToItsPlace();
     void keepsItsPlaceWhenTheDesktopIsLaidOut();
+    void returnsFromAChangeWhileBusy();
     void fillsItsTileWhenTiled();
     void opensBesideAnotherInstance();
     void runsOnWaylandAlone();
@@ -187,6 +222,7 @@ private:
     QRect clientArea() const;
     QRect frame() const;
     QString windowState() const;
+    QString forcedChangeSeen(ConfigureEvents& events, qsizetype from, int change) const;
     QImage shot() const;
     void click(const QPoint& at) const;
 
@@ -209,7 +245,7 @@ void AppTest::init() {
     // An X server without a window manager (beside Wayland) frames nothing and gives no room.
     const QRect room = availableArea();
     if (room.isValid()) {
-        QTRY_VERIFY2(room.contains(frame()), qPrintable(Describe(frame(), room)));
+        QTRY_VERIFY2(OnTheRoom(frame(), room), qPrintable(Describe(frame(), room)));
     }
 }
 
@@ -337,20 +373,24 @@ void AppTest::placesItsWholeFrameOnTheScreen() {
     const QRect room = availableArea();
     QVERIFY(room.isValid());
     const QRect shown = frame();
-    QVERIFY2(room.contains(shown), qPrintable(Describe(shown, room)));
-    // A device pixel's rounding for each frame edge at scale factors above one.
-    const int slack = int(Scale()) - 1;
+    QVERIFY2(OnTheRoom(shown, room), qPrintable(Describe(shown, room)));
+    const int slack = Slack();
     const QPoint layout = kPlace * Scale();
-    const auto verifyPlaced = [slack](int placed, int wanted, int length, int roomEnd) {
-        if (wanted + length <= roomEnd) {
+    const auto verifyPlaced = [slack](int placed, int wanted, int length, int roomStart,
+                                      int roomEnd) {
+        if (length > roomEnd - roomStart) {
+            // The title bar first.
+            QVERIFY2(placed >= roomStart && placed <= roomStart + slack,
+                     qPrintable(QString("%1 on %2").arg(placed).arg(roomStart)));
+        } else if (wanted + length <= roomEnd) {
             QCOMPARE(placed, wanted);
         } else {
             QVERIFY2(placed + length >= roomEnd - slack,
                      qPrintable(QString("%1 + %2 on %3").arg(placed).arg(length).arg(roomEnd)));
         }
     };
-    verifyPlaced(shown.x(), layout.x(), shown.width(), room.x() + room.width());
-    verifyPlaced(shown.y(), layout.y(), shown.height(), room.y() + room.height());
+    verifyPlaced(shown.x(), layout.x(), shown.width(), room.x(), room.x() + room.width());
+    verifyPlaced(shown.y(), layout.y(), shown.height(), room.y(), room.y() + room.height());
 }
 
 // Without an X server the program runs on Wayland, and its window names the desktop entry
@@ -433,7 +473,7 @@ void AppTest::returnsExactlyToItsPlace() {
             QVERIFY(RunToEnd("wmctrl", {"-i", "-r", window, "-b", "add,fullscreen"}));
         }
         QTRY_VERIFY2(events.resizedAndBack(seen, own),
-                     qPrintable(QString("change %1").arg(change)));
+                     qPrintable(forcedChangeSeen(events, seen, change)));
         QTRY_COMPARE(clientArea(), before);
     }
 }
@@ -454,12 +494,38 @@ void AppTest::keepsItsPlaceWhenTheDesktopIsLaidOut() {
         const qsizetype seen = events.sizes().size();
         QVERIFY(RunToEnd("xdotool", {"windowsize", window, "300", "200"}));
         QTRY_VERIFY2(events.resizedAndBack(seen, own),
-                     qPrintable(QString("change %1").arg(change)));
+                     qPrintable(forcedChangeSeen(events, seen, change)));
         QTRY_COMPARE(clientArea(), before);
         // To another layout and back: bspwm puts each floating window where it keeps it.
         QVERIFY(RunToEnd("bspc", {"desktop", "-l", "next"}));
         QVERIFY(RunToEnd("bspc", {"desktop", "-l", "next"}));
     }
+}
+
+// A program busy when the window manager changes its border and another program then resizes
+// its window finds the two ConfigureNotify events waiting together, which Qt folds into the
+// last: nothing tells it of the border apart from the resize. It comes back all the same, to its
+// place, the border's outer corner, which bspwm keeps.
+void AppTest::returnsFromAChangeWhileBusy() {
+    if (WindowManager() != "bspwm") {
+        QSKIP("Only bspwm is told its border's width here");
+    }
+    ConfigureEvents events(window);
+    QVERIFY(events.started());
+    const QPoint corner = frame().topLeft();
+    const QSize own = kSize * Scale();
+    const qsizetype seen = events.sizes().size();
+    const pid_t program = pid_t(korvella.processId());
+    QCOMPARE(kill(program, SIGSTOP), 0);
+    const auto resume = qScopeGuard([program] { kill(program, SIGCONT); });
+    QVERIFY(RunToEnd("bspc", {"config", "border_width", "10"}));
+    QTRY_COMPARE(WindowInfo(RunToEnd("xwininfo", {"-id", window}).value_or(""), "Border width"),
+                 10);
+    QVERIFY(RunToEnd("xdotool", {"windowsize", window, "300", "200"}));
+    QTRY_VERIFY(events.sizes(seen).contains(QSize(300, 200)));
+    QCOMPARE(kill(program, SIGCONT), 0);
+    QTRY_VERIFY2(events.resizedAndBack(seen, own), qPrintable(forcedChangeSeen(events, seen, 0)));
+    QTRY_COMPARE(frame().topLeft(), corner);
 }
 
 // A tiling window manager insists on its tile: every pixel of it is the window's, drawn afresh
@@ -605,6 +671,33 @@ QRect AppTest::frame() const {
 
 QString AppTest::windowState() const {
     return RunToEnd("xprop", {"-id", window, "_NET_WM_STATE"}).value_or(QString());
+}
+
+// What a forced change did, for its failure: each geometry the window was given since, where
+// it is now, its state, and, under bspwm, what bspwm holds of it (floating or tiled, and the
+// rectangle it keeps for it). A window never given its own size back again, though bspwm took
+// it for floating, was never asked back; one bspwm holds tiled, refused.
+QString AppTest::forcedChangeSeen(ConfigureEvents& events, qsizetype from, int change) const {
+    const std::optional<QString> info = RunToEnd("xwininfo", {"-id", window});
+    QString seen = QString("change %1: given %2; now %3 border %4; %5")
+                       .arg(change)
+                       .arg(events.given(from).join(", "), Shown(clientArea()))
+                       .arg(WindowInfo(info.value_or(""), "Border width"))
+                       .arg(windowState().trimmed());
+    if (WindowManager() == "bspwm") {
+        seen += "; bspwm: " +
+                RunToEnd("bspc", {"query", "-T", "-n", window}).value_or("nothing").trimmed();
+    }
+    // Whether the window is late or never comes back: the check has failed either way.
+    const QSize own = kSize * Scale();
+    if (!events.resizedAndBack(from, own)) {
+        QElapsedTimer waited;
+        waited.start();
+        const bool late = QTest::qWaitFor([&] { return events.resizedAndBack(from, own); }, 30000);
+        seen += late ? QString("; back %1 ms later").arg(waited.elapsed())
+                     : QString("; still not back 30 s later");
+    }
+    return seen;
 }
 
 void AppTest::closingEndsTheProgram_data() {

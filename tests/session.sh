@@ -19,8 +19,25 @@ shift
 
 dir=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
+# What the X server, the window manager or the compositor said: each message once, with how
+# often it came (a compositor that cannot allocate its buffers says so at every frame).
+show_logs() {
+    local log
+    for log in "$dir"/*.log; do
+        [[ -s $log ]] || continue
+        echo "session.sh: ${log##*/}:" >&2
+        awk '{ message = $0; sub(/^\[?[0-9:.]+\]? /, "", message)
+               if (!(message in count)) { order[++messages] = message; first[message] = $0 }
+               count[message]++ }
+             END { for (i = 1; i <= messages && i <= 60; i++) {
+                       message = order[i]
+                       print first[message] (count[message] > 1 ? " (" count[message] " times)" : "") }
+                   if (messages > 60) print "... and " messages - 60 " other messages" }' \
+            "$log" >&2
+    done
+}
 fail() {
-    cat "$dir"/*.log >&2 2>/dev/null
+    show_logs
     echo "session.sh: $*" >&2
     exit 1
 }
@@ -99,3 +116,11 @@ sway)
 esac
 
 "$@"
+status=$?
+# A failure may be the desktop's own: a compositor that started but cannot draw or give its
+# seat a keyboard, say.
+if ((status != 0)); then
+    echo "session.sh: the test failed; what the $desktop session said:" >&2
+    show_logs
+fi
+exit "$status"

@@ -6,14 +6,19 @@
 #
 #   korvella_test_tool(<tool> PACKAGE <package> [PROGRAM <program>] [PATHS <folder>...])
 #   korvella_test_tool(<tool> PACKAGE <package> PYTHON_MODULE <module>)
+#   korvella_test_tool(<tool> PACKAGE <package> FILE PATHS <folder>...)
 # names a tool: a program (found on the PATH or in PATHS; its full path is then
-# ${KORVELLA_TOOL_<tool>}) or a module of Debian's python3, and the Debian package that brings
-# it. Declare each tool once, before the tests that need it.
+# ${KORVELLA_TOOL_<tool>}), a module of Debian's python3, or a file of that name in one of the
+# PATHS (a font's), and the Debian package that brings it. Declare each tool once, before the
+# tests that need it.
 #
-#   korvella_test(NAME <test> [NEEDS <tool>...] COMMAND <command> [<argument>...])
+#   korvella_test(NAME <test> [NEEDS_DISPLAY] [NEEDS <tool>...] COMMAND <command> [<argument>...])
 # is add_test with the tools the test needs. Where one is missing the test's command is a
 # stand-in that prints "skipped: needs <tool> (<package>), which ..." and exits with the test's
 # SKIP_RETURN_CODE. Properties set on the test afterwards apply to the stand-in alike.
+# NEEDS_DISPLAY: the test shows windows on the X display that DISPLAY names, which only the run
+# can tell: where DISPLAY is unset, or names a local display that nothing listens at, the test
+# prints "skipped: needs an X display, ..." and exits with SKIP_RETURN_CODE instead.
 #
 # KORVELLA_REQUIRE_TEST_TOOLS (./scripts/test sets it) makes a missing tool a configure error,
 # except for tools whose package is in KORVELLA_UNAVAILABLE_PACKAGES: those the release's archive
@@ -25,22 +30,35 @@ set(KORVELLA_UNAVAILABLE_RELEASE "" CACHE STRING "The release whose archive lack
 
 # The stand-in's exit code, which nothing the tests run exits with.
 set(korvella_skip_code 77)
+# Runs a test that needs the X display, or says why it cannot: with_display.sh CODE SAID COMMAND...
+set(korvella_with_display ${CMAKE_CURRENT_LIST_DIR}/with_display.sh)
 # The tests left out, a line each: its name, a tab and why. ./scripts/test names them.
 set(korvella_skipped_tests ${CMAKE_BINARY_DIR}/skipped_tests)
 file(WRITE ${korvella_skipped_tests} "")
 
 function(korvella_test_tool tool)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PACKAGE;PROGRAM;PYTHON_MODULE" "PATHS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "FILE" "PACKAGE;PROGRAM;PYTHON_MODULE" "PATHS")
     if(NOT arg_PACKAGE)
         message(FATAL_ERROR "korvella_test_tool(${tool}) names no PACKAGE")
     endif()
     set(found FALSE)
+    # A path found at an earlier configure whose package has been removed since.
+    if(KORVELLA_TOOL_${tool} AND NOT EXISTS "${KORVELLA_TOOL_${tool}}")
+        unset(KORVELLA_TOOL_${tool} CACHE)
+    endif()
     if(arg_PYTHON_MODULE)
         # Debian's own python3, the one its python3-* packages install for.
         execute_process(COMMAND /usr/bin/python3 -c "import ${arg_PYTHON_MODULE}"
             RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
         if(status EQUAL 0)
             set(found TRUE)
+        endif()
+    elseif(arg_FILE)
+        find_file(KORVELLA_TOOL_${tool} ${tool} PATHS ${arg_PATHS} NO_DEFAULT_PATH)
+        if(KORVELLA_TOOL_${tool})
+            set(found TRUE)
+        else()
+            unset(KORVELLA_TOOL_${tool} CACHE)
         endif()
     else()
         if(NOT arg_PROGRAM)
@@ -59,7 +77,7 @@ function(korvella_test_tool tool)
 endfunction()
 
 function(korvella_test)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME" "NEEDS;COMMAND")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "NEEDS_DISPLAY" "NAME" "NEEDS;COMMAND")
     set(missing)
     foreach(tool IN LISTS arg_NEEDS)
         get_property(declared GLOBAL PROPERTY korvella_tool_${tool}_found SET)
@@ -85,7 +103,22 @@ function(korvella_test)
         endif()
     endforeach()
     if(NOT missing)
-        add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
+        if(NOT arg_NEEDS_DISPLAY)
+            add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
+            return()
+        endif()
+        # Where every tool is required, so is the display: no skip, a failure that says why.
+        set(code ${korvella_skip_code})
+        set(said "skipped: needs")
+        if(KORVELLA_REQUIRE_TEST_TOOLS)
+            set(code 1)
+            set(said "needs")
+        endif()
+        add_test(NAME ${arg_NAME} COMMAND /bin/sh ${korvella_with_display} ${code} "${said}"
+            ${arg_COMMAND})
+        if(NOT KORVELLA_REQUIRE_TEST_TOOLS)
+            set_tests_properties(${arg_NAME} PROPERTIES SKIP_RETURN_CODE ${korvella_skip_code})
+        endif()
         return()
     endif()
     list(JOIN missing "; " reason)

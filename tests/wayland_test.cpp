@@ -68,7 +68,10 @@ void WaylandTest::tipLiesInTheGap() {
     wtype.start("wtype", {"-", "-s", "60000", "-k", "Shift_L"});
     QVERIFY(wtype.waitForStarted());
     static const QRegularExpression entered(R"(wl_keyboard[@#]\d+\.enter\()");
-    QTRY_VERIFY2(logged(entered).hasMatch(), qPrintable(log.right(2000)));
+    QTRY_VERIFY2(logged(entered).hasMatch(),
+                 qPrintable("no keyboard entered the window; wtype said: \"" +
+                            QString::fromLocal8Bit(wtype.readAllStandardError()) +
+                            "\"; the program's protocol log ends:\n" + log.right(2000)));
     wtype.write("\tx\t ");
     wtype.closeWriteChannel();
 

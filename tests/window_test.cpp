@@ -721,7 +721,7 @@ void WindowTest::enterAndEscapePressNothing_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
 
-    for (const char* focus : {"Text2", "Command1"}) {
+    for (const char* focus : {"Text1", "Text2", "Command1"}) {
         QTest::addRow("Return in %s", focus) << focus << int(Qt::Key_Return);
         QTest::addRow("Enter in %s", focus) << focus << int(Qt::Key_Enter);
         QTest::addRow("Escape in %s", focus) << focus << int(Qt::Key_Escape);
@@ -866,7 +866,10 @@ void WindowTest::lineBreaksAroundTheNumber() {
 }
 
 // Every way of putting text into the trait box: what keeps it within its limit goes in whole,
-// what would pass the limit is refused whole, said so, and the box keeps what it had.
+// what would pass the limit is refused whole, said so, and the box keeps what it had, with its
+// caret and selection where they were: the caret within the text, or both characters selected
+// where even a paste over them would be too long (an input method's composition takes the
+// selection's place as it starts, before anything is refused).
 void WindowTest::refusesWhatWouldMakeItTooLong_data() {
     QTest::addColumn<QString>("way");
     QTest::addColumn<int>("length");
@@ -901,6 +904,16 @@ void WindowTest::refusesWhatWouldMakeItTooLong() {
     QString before = "12";
     QString after = taken ? before + pasted : before;
     typeTrait(before);
+    // A click or a drop puts the caret where the pointer is.
+    const bool keepsCaret = !taken && way != "middle button" && way != "drop";
+    const bool selected = length > 1000 && way != "input method";
+    if (keepsCaret) {
+        if (selected) {
+            Text2->setSelection(0, 2);
+        } else {
+            Text2->setCursorPosition(1);
+        }
+    }
     const auto clipboard = QApplication::clipboard();
     clipboard->setText(pasted);
     if (way == "Ctrl+V") {
@@ -960,11 +973,18 @@ void WindowTest::refusesWhatWouldMakeItTooLong() {
     } else if (way == "typing") {
         Text2->setText(before + pasted.left(length - 1));
         after = Text2->text() + (taken ? "7" : "");
+        if (keepsCaret) {
+            Text2->setCursorPosition(1);
+        }
         QTest::keyClick(Text2, Qt::Key_7);
     }
 
     QCOMPARE(Text2->text().size(), after.size());
     QCOMPARE(Text2->text(), after);
+    if (keepsCaret) {
+        QCOMPARE(Text2->selectedText(), selected ? QString("12") : QString());
+        QCOMPARE(Text2->cursorPosition(), selected ? 2 : 1);
+    }
     if (taken) {
         // Whole, as a copy out of it shows.
         QTest::keyClick(Text2, Qt::Key_A, Qt::ControlModifier);

@@ -5,8 +5,8 @@
 // geometry as numbers of its own.
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
-//   GROUP: window, window_dpi_changed, input, refusals, tip_pointer, double_click,
-//          accessibility, second_instance, close, where
+//   GROUP: window, window_dpi_changed, input, refusals, never_maximized, enter, tip_pointer,
+//          double_click, accessibility, second_instance, close, where
 // DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
 // the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
 // DPI wine gives the window's monitor; tip_pointer at DPI, as window.
@@ -22,6 +22,7 @@
 #include <shellscalingapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -570,7 +571,7 @@ void CheckInput(const std::wstring& path) {
 
 // --- refusals: a text that does not convert, too long a text, maximizing and resizing -------
 
-enum class Way { Paste, ShiftInsert, SetText, ReplaceSel };
+enum class Way { Paste, ShiftInsert, SetText, ReplaceSel, Typing };
 
 struct LengthCase {
     const char* name;
@@ -583,18 +584,38 @@ struct LengthCase {
 
 constexpr int kLimit = form::kTraitBoxLimit;
 
+// A refused edit leaves the caret and the selection as they were, so most cases start with
+// them elsewhere than at the text's end, where a box that put its text back would leave them.
+// Typing starts from a full box: `before` is then the first characters of Digits(kLimit).
 constexpr LengthCase kLengthCases[] = {
     {"Ctrl+V one past the limit", Way::Paste, L"", 0, 0, kLimit + 1, true},
-    {"Ctrl+V to one past the limit", Way::Paste, L"12", 2, 2, kLimit - 1, true},
+    {"Ctrl+V to one past the limit", Way::Paste, L"12", 1, 1, kLimit - 1, true},
     {"Ctrl+V to the limit", Way::Paste, L"12", 2, 2, kLimit - 2, false},
     {"Ctrl+V over a selection, to the limit", Way::Paste, L"12", 0, 2, kLimit, false},
-    {"Ctrl+V past the edit control's own limit", Way::Paste, L"", 0, 0, 40000, true},
-    {"Shift+Insert to one past the limit", Way::ShiftInsert, L"12", 2, 2, kLimit - 1, true},
-    {"WM_SETTEXT one past the limit", Way::SetText, L"12", 0, 0, kLimit + 1, true},
-    {"WM_SETTEXT past the edit control's own limit", Way::SetText, L"12", 0, 0, 40000, true},
+    {"Ctrl+V over a selection, to one past the limit", Way::Paste, L"123", 1, 2, kLimit - 1, true},
+    {"Ctrl+V past the edit control's own limit", Way::Paste, L"12", 0, 1, 40000, true},
+    {"Shift+Insert to one past the limit", Way::ShiftInsert, L"12", 1, 1, kLimit - 1, true},
+    {"WM_SETTEXT one past the limit", Way::SetText, L"12", 0, 1, kLimit + 1, true},
+    {"WM_SETTEXT past the edit control's own limit", Way::SetText, L"12", 1, 1, 40000, true},
     {"WM_SETTEXT to the limit", Way::SetText, L"12", 0, 0, kLimit, false},
     {"EM_REPLACESEL to one past the limit", Way::ReplaceSel, L"12", 1, 1, kLimit - 1, true},
+    {"EM_REPLACESEL over a selection, to one past the limit", Way::ReplaceSel, L"123", 2, 0, kLimit,
+     true},
+    {"typing into a full box", Way::Typing, L"", 3, 3, 1, true},
+    {"typing at a full box's end", Way::Typing, L"", kLimit, kLimit, 1, true},
 };
+
+// The trait box's selection, as EM_GETSEL gives it (start before end).
+std::pair<DWORD, DWORD> SelectionOf(HWND box) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+std::string Shown(std::pair<DWORD, DWORD> selection) {
+    return "(" + std::to_string(selection.first) + ", " + std::to_string(selection.second) + ")";
+}
 
 // Digits, so that a text cut short or put in twice shows in its ends.
 std::wstring Digits(int length) {
@@ -684,10 +705,12 @@ void CheckRefusals(const std::wstring& path) {
         Type(L"x");
         Check(WaitFor([&] { return TextOf(korvella.text2) == L"x" && !korvella.TipShown(); }),
               "a typed key did not arrive, or a tip stays after it");
-        korvella.SetTrait(length.before);
+        const std::wstring before =
+            length.way == Way::Typing ? Digits(kLimit) : std::wstring(length.before);
+        korvella.SetTrait(before);
         SendMessageW(korvella.text2, EM_SETSEL, length.selection_start, length.selection_end);
+        const auto selection = SelectionOf(korvella.text2);
         const std::wstring added = Digits(length.added);
-        const std::wstring before = length.before;
         const std::wstring accepted = length.way == Way::SetText
                                           ? added
                                           : before.substr(0, length.selection_start) + added +
@@ -712,12 +735,18 @@ void CheckRefusals(const std::wstring& path) {
                 SendMessageW(korvella.text2, EM_REPLACESEL, TRUE,
                              reinterpret_cast<LPARAM>(added.c_str()));
                 break;
+            case Way::Typing:
+                Type(added);
+                break;
         }
         if (length.refused) {
             Check(WaitFor([&] { return korvella.TipShown(); }), "no tip shows");
             Check(
                 TextOf(korvella.text2) == before,
                 "the trait box holds " + Shown(TextOf(korvella.text2)) + ", not " + Shown(before));
+            Check(SelectionOf(korvella.text2) == selection, "the trait box's selection went from " +
+                                                                Shown(selection) + " to " +
+                                                                Shown(SelectionOf(korvella.text2)));
         } else {
             Check(WaitFor([&] { return TextOf(korvella.text2).size() == accepted.size(); }),
                   "the trait box holds " + Shown(TextOf(korvella.text2)));
@@ -871,6 +900,183 @@ void CheckDoubleClick(const std::wstring& path) {
               }),
               "it selected " + Shown(selected) + ", not " + Shown(click.selected));
     }
+}
+
+// --- never maximized: the window's size and state watched throughout ---------------------
+
+// Reads the window's state and rectangle again and again from a thread of its own, for as
+// long as it runs: wine 8 sends no location change events to a hook, and a window maximized
+// and restored between two messages would show nowhere else.
+class Watch {
+public:
+    Watch(HWND window, RECT place) : window_(window), place_(place) {
+        thread_ = CreateThread(nullptr, 0, &Watch::Run, this, 0, nullptr);
+    }
+    ~Watch() { Stop(); }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    bool Started() const { return thread_ != nullptr; }
+    // What it saw until now: whether the window was ever maximized, and a rectangle other
+    // than its place, if one.
+    void Stop() {
+        if (thread_) {
+            stop_ = true;
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+            thread_ = nullptr;
+        }
+    }
+    long Reads() const { return reads_; }
+    bool Zoomed() const { return zoomed_; }
+    std::optional<RECT> Elsewhere() const { return elsewhere_; }
+
+private:
+    static DWORD WINAPI Run(LPVOID self) {
+        static_cast<Watch*>(self)->Loop();
+        return 0;
+    }
+    void Loop() {
+        while (!stop_) {
+            const bool zoomed = IsZoomed(window_) != FALSE;
+            const RECT now = ScreenRect(window_);
+            zoomed_ = zoomed_ || zoomed;
+            if (!elsewhere_ && !Same(now, place_)) {
+                elsewhere_ = now;
+            }
+            ++reads_;
+        }
+    }
+
+    const HWND window_;
+    const RECT place_;
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> reads_{0};
+    std::atomic<bool> zoomed_{false};
+    std::optional<RECT> elsewhere_;  // written by the thread alone until it has ended
+};
+
+// Another program's ways to maximize the window: the window never shows maximized nor at
+// another size, not even between one message and the next. SC_MAXIMIZE, which the window menu
+// and other programs send, is refused before anything changes, so the window is not maximized
+// when SendMessage returns, before the window has handled anything else. ShowWindow sets the
+// maximized state itself, before the window hears of it: there only the size counts, and the
+// state must end.
+void CheckNeverMaximized(const std::wstring& path) {
+    Case("a KORVELLA to maximize");
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    const RECT place = ScreenRect(korvella.window);
+    const struct {
+        const char* name;
+        bool refused_before_any_change;
+        std::function<void()> maximize;
+    } ways[] = {
+        {"SC_MAXIMIZE sent", true,
+         [&] { SendMessageW(korvella.window, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+        {"SC_MAXIMIZE sent with the window menu's mouse position", true,
+         [&] {
+             SendMessageW(korvella.window, WM_SYSCOMMAND, SC_MAXIMIZE | 2,
+                          MAKELPARAM(place.left + 20, place.top + 8));
+         }},
+        {"ShowWindow(SW_MAXIMIZE)", false, [&] { ShowWindow(korvella.window, SW_MAXIMIZE); }},
+        {"SetWindowPlacement maximized", false,
+         [&] {
+             WINDOWPLACEMENT placement{};
+             placement.length = sizeof placement;
+             GetWindowPlacement(korvella.window, &placement);
+             placement.showCmd = SW_SHOWMAXIMIZED;
+             SetWindowPlacement(korvella.window, &placement);
+         }},
+    };
+    for (const auto& way : ways) {
+        Case(way.name);
+        Watch watch(korvella.window, place);
+        if (!Check(watch.Started(), "no thread to watch the window")) {
+            return;
+        }
+        // Under way before the command, so that it sees what the command does at once.
+        Check(WaitFor([&] { return watch.Reads() > 10; }), "the watch reads nothing");
+        way.maximize();
+        if (way.refused_before_any_change) {
+            Check(!IsZoomed(korvella.window), "the window is maximized as the command returns");
+        }
+        // Once a posted message has come back through the window's queue, whatever it posted
+        // itself on the way has been handled too.
+        korvella.SetTrait(L"");
+        PostMessageW(korvella.text2, WM_CHAR, L'9', 1);
+        Check(WaitFor([&] { return TextOf(korvella.text2) == L"9"; }),
+              "a posted character did not arrive: " + Shown(TextOf(korvella.text2)));
+        Check(WaitFor([&] { return !IsZoomed(korvella.window); }), "the window stays maximized");
+        watch.Stop();
+        if (way.refused_before_any_change) {
+            Check(!watch.Zoomed(), "the window was maximized for a moment");
+        }
+        if (const std::optional<RECT> elsewhere = watch.Elsewhere()) {
+            Check(false, "the window went from " + Shown(place) + " to " + Shown(*elsewhere));
+        }
+        const RECT now = ScreenRect(korvella.window);
+        Check(Same(place, now), "the window went from " + Shown(place) + " to " + Shown(now));
+    }
+}
+
+// --- Enter: on every control that takes the focus, nothing rolls ----------------------------
+
+void CheckEnter(const std::wstring& path) {
+    Case("first focus");
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    Check(korvella.BringForward(), "the window does not come to the foreground");
+    Check(korvella.AwaitFocus(korvella.text1), "the focus is not first in the result box");
+    // A trait of many dice, so that a roll would show a count in the result box, which is
+    // empty until then.
+    korvella.SetTrait(L"20");
+    // In tab order from the result box, where the focus starts.
+    const struct {
+        const char* name;
+        HWND control;
+    } controls[] = {
+        {"the result box", korvella.text1},
+        {"the trait box", korvella.text2},
+        {"\"Roll It\"", korvella.command1},
+    };
+    const std::initializer_list<WORD> enters[] = {
+        {VK_RETURN},
+        {VK_CONTROL, VK_RETURN},
+        {VK_SHIFT, VK_RETURN},
+    };
+    for (const auto& control : controls) {
+        if (!Check(korvella.AwaitFocus(control.control),
+                   std::string("Tab did not reach ") + control.name)) {
+            return;
+        }
+        Case(std::string("Enter, Ctrl+Enter and Shift+Enter in ") + control.name);
+        for (const auto& keys : enters) {
+            Press(keys);
+        }
+        // Keys are handled in order: once Tab has moved the focus on, every Enter before it has
+        // been handled.
+        Press({VK_TAB});
+        const HWND next = control.control == korvella.command1 ? korvella.text1
+                          : control.control == korvella.text1  ? korvella.text2
+                                                               : korvella.command1;
+        Check(korvella.AwaitFocus(next), std::string("Tab from ") + control.name + " went amiss");
+        Check(TextOf(korvella.text1).empty(), std::string("Enter in ") + control.name +
+                                                  " rolled: " + Shown(TextOf(korvella.text1)));
+        Check(TextOf(korvella.text2) == L"20", std::string("Enter in ") + control.name +
+                                                   " made the trait box " +
+                                                   Shown(TextOf(korvella.text2)));
+    }
+    Case("a click after the Enters");
+    // The same trait rolls with a click, so that the checks above were of a box a roll fills.
+    SendMessageW(korvella.command1, BM_CLICK, 0, 0);
+    Check(CountOf(TextOf(korvella.text1)).has_value(),
+          "a click on \"Roll It\" showed " + Shown(TextOf(korvella.text1)));
 }
 
 // --- accessibility: what MSAA gives, and the events after rolls ----------------------------
@@ -1144,6 +1350,10 @@ int wmain(int argc, wchar_t** argv) {
         CheckInput(path);
     } else if (group == L"refusals") {
         CheckRefusals(path);
+    } else if (group == L"never_maximized") {
+        CheckNeverMaximized(path);
+    } else if (group == L"enter") {
+        CheckEnter(path);
     } else if (group == L"tip_pointer") {
         CheckTipClearOfThePointer(path, dpi);
     } else if (group == L"double_click") {

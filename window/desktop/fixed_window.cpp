@@ -223,15 +223,23 @@ void FixedWindow::Resized(const QSize& size) {
         if (screenPlace_ != ScreenPlace(window_)) {
             request = screenPlace_;
         }
-    } else if (RootBorder(window_) != homeBorder_ || size == window_->screen()->geometry().size()) {
+    } else if (size == window_->screen()->geometry().size() ||
+               (RootBorder(window_) != homeBorder_ && SizedByState(window_))) {
         // Full screen, on the way there or back: the window manager returns the window from it
         // by itself, and reads a request made meanwhile by the border the window has then,
         // which it takes away there (bspwm). The window asks from its own size again.
         return_ = {};
         return_.underway = true;
         return;
-    } else if (screenPlace_) {
-        request = *screenPlace_ - shift_;
+    } else {
+        // Another border with no state to come back from is the window manager's new border
+        // (bspc config border_width), though no landing saw it: under load Qt folds a window's
+        // ConfigureNotify events waiting together into the last, here the forced change's.
+        // The window's place, the border's outer corner, stays.
+        homeBorder_ = RootBorder(window_);
+        if (screenPlace_) {
+            request = *screenPlace_ - shift_;
+        }
     }
     if (AskForOwnGeometry(window_, request)) {
         const bool throughState = return_.throughState;

@@ -35,6 +35,33 @@ std::optional<int> RootBorder(const QWidget* window) {
     return frame->client.left() - frame->outer.left();
 }
 
+bool SizedByState(const QWidget* window) {
+    xcb_connection_t* const connection = X11Connection();
+    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) {
+        return false;
+    }
+    X11Atom state("_NET_WM_STATE");
+    X11Atom fullScreen("_NET_WM_STATE_FULLSCREEN");
+    X11Atom maximizedAcross("_NET_WM_STATE_MAXIMIZED_HORZ");
+    X11Atom maximizedDown("_NET_WM_STATE_MAXIMIZED_VERT");
+    const auto reply = Own(xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window->winId(), state.Get(), XCB_ATOM_ATOM, 0, 64),
+        nullptr));
+    if (!reply || reply->format != 32) {
+        return false;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i) {
+        if (atoms[i] == fullScreen.Get() || atoms[i] == maximizedAcross.Get() ||
+            atoms[i] == maximizedDown.Get()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> request) {
     xcb_connection_t* const connection = X11Connection();
     if (connection == nullptr) {

@@ -17,6 +17,11 @@ std::optional<QPoint> ScreenPlace(const QWidget* window);
 // for one that it frames in a window of its own, and on other platforms.
 std::optional<int> RootBorder(const QWidget* window);
 
+// Whether the X server holds the window maximized or full screen now, as the window manager last
+// set its _NET_WM_STATE: ahead of Qt's own word, which comes only once the program has handled
+// the window manager's events. False on other platforms.
+bool SizedByState(const QWidget* window);
+
 // Asks the window manager for the window's fixed size again, and where given, for the place
 // `request`, in the terms of ScreenPlace as the window manager is to read it (FixedWindow learns
 // how it does). Only asks: Qt goes on drawing the size the window has, so where the window
