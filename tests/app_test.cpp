@@ -198,6 +198,7 @@ class AppTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -229,6 +230,16 @@ private:
     QProcess korvella;
     QString window;  // the X window id of Form1
 };
+
+// The X server gives the keyboard the map of the device each key comes from, and announces a new
+// map when a key comes from another device than the last, as xdotool's first key does from XTEST's:
+// the window manager then takes back its key bindings and makes them afresh, and a key the server
+// handles in between goes to the focused window instead (openbox never sees an Alt+F4). So a key
+// that nothing binds comes first, before any window: a window manager handles what it is told in
+// turn, and so is done with the new map once it has framed a test's window.
+void AppTest::initTestCase() {
+    QVERIFY(RunToEnd("xdotool", {"key", "shift"}));
+}
 
 void AppTest::init() {
     // Whichever platform the program itself chooses.
