@@ -94,23 +94,33 @@ QString ShownWindow(const QProcess& program) {
     return windows.size() == 1 ? windows.first().trimmed() : QString();
 }
 
-// The whole frame of a window on the screen: the window the window manager framed it in, or the
-// window itself with its border where it left it on the root.
-QRect OuterFrame(const QString& window) {
-    QString outer = window;
+// The window and each window the window manager framed it in, outermost last; empty where
+// xwininfo cannot say.
+QStringList WindowAndFrames(const QString& window) {
+    QStringList chain{window};
     for (;;) {
-        const std::optional<QString> tree = RunToEnd("xwininfo", {"-children", "-id", outer});
+        const std::optional<QString> tree =
+            RunToEnd("xwininfo", {"-children", "-id", chain.last()});
         if (!tree) {
             return {};
         }
         static const QRegularExpression parent(R"(Parent window id: (0x[0-9a-f]+)( \(the root)?)");
         const QRegularExpressionMatch found = parent.match(*tree);
         if (!found.hasMatch() || !found.captured(2).isEmpty()) {
-            break;
+            return chain;
         }
-        outer = found.captured(1);
+        chain << found.captured(1);
     }
-    const std::optional<QString> info = RunToEnd("xwininfo", {"-id", outer});
+}
+
+// The whole frame of a window on the screen: the window the window manager framed it in, or the
+// window itself with its border where it left it on the root.
+QRect OuterFrame(const QString& window) {
+    const QStringList chain = WindowAndFrames(window);
+    if (chain.isEmpty()) {
+        return {};
+    }
+    const std::optional<QString> info = RunToEnd("xwininfo", {"-id", chain.last()});
     if (!info) {
         return {};
     }
@@ -118,6 +128,40 @@ QRect OuterFrame(const QString& window) {
     return {WindowInfo(*info, "Absolute upper-left X") - border,
             WindowInfo(*info, "Absolute upper-left Y") - border,
             WindowInfo(*info, "Width") + 2 * border, WindowInfo(*info, "Height") + 2 * border};
+}
+
+// The window that has the X input focus, as xdotool prints its id; empty where it cannot say.
+QString InputFocus() {
+    return RunToEnd("xdotool", {"getwindowfocus", "-f"}).value_or(QString()).trimmed();
+}
+
+// Whether the X input focus is on the window or a frame around it: where a key goes.
+bool HasTheInputFocus(const QString& window) {
+    const qulonglong focus = InputFocus().toULongLong(nullptr, 0);
+    const QStringList chain = WindowAndFrames(window);
+    return std::any_of(chain.begin(), chain.end(), [focus](const QString& id) {
+        return focus != 0 && id.toULongLong(nullptr, 0) == focus;
+    });
+}
+
+// The window, its frames and its map state, which window has the X input focus and which the
+// window manager names active, for a failure to show.
+QString FocusSeen(const QString& window) {
+    const auto hex = [](const QString& id) {
+        return "0x" + QString::number(id.toULongLong(nullptr, 0), 16);
+    };
+    QStringList chain;
+    for (const QString& id : WindowAndFrames(window)) {
+        chain << hex(id);
+    }
+    static const QRegularExpression mapState(R"(Map State: (\w+))");
+    const QString state =
+        mapState.match(RunToEnd("xwininfo", {"-id", window}).value_or("")).captured(1);
+    const QString active =
+        RunToEnd("xprop", {"-root", "_NET_ACTIVE_WINDOW"}).value_or("").section('#', 1).trimmed();
+    return QString("window and frames %1, %2; input focus %3; _NET_ACTIVE_WINDOW %4")
+        .arg(chain.join(" in "), state.isEmpty() ? QString("gone") : state, hex(InputFocus()),
+             active.isEmpty() ? QString("none") : hex(active));
 }
 
 // The ConfigureNotify events of one window, as xev reports them, from when it starts.
@@ -198,6 +242,7 @@ class AppTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -229,6 +274,16 @@ private:
     QProcess korvella;
     QString window;  // the X window id of Form1
 };
+
+// The X server gives the keyboard the map of the device each key comes from, and announces a new
+// map when a key comes from another device than the last, as xdotool's first key does from XTEST's:
+// the window manager then takes back its key bindings and makes them afresh, and a key the server
+// handles in between goes to the focused window instead (openbox never sees an Alt+F4). So a key
+// that nothing binds comes first, before any window: a window manager handles what it is told in
+// turn, and so is done with the new map once it has framed a test's window.
+void AppTest::initTestCase() {
+    QVERIFY(RunToEnd("xdotool", {"key", "shift"}));
+}
 
 void AppTest::init() {
     // Whichever platform the program itself chooses.
@@ -701,22 +756,35 @@ QString AppTest::forcedChangeSeen(ConfigureEvents& events, qsizetype from, int c
 }
 
 void AppTest::closingEndsTheProgram_data() {
+    QTest::addColumn<bool>("key");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
 
-    QTest::addRow("Alt+F4") << "xdotool"
-                            << QStringList{"windowactivate", "--sync", "%1", "key", "alt+F4"};
+    QTest::addRow("Alt+F4") << true << "xdotool" << QStringList{"key", "alt+F4"};
     // What the close box does: ask the window manager to close the window.
-    QTest::addRow("close box") << "wmctrl" << QStringList{"-i", "-c", "%1"};
+    QTest::addRow("close box") << false << "wmctrl" << QStringList{"-i", "-c", "%1"};
 }
 
 void AppTest::closingEndsTheProgram() {
+    QFETCH(bool, key);
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
 
+    if (key) {
+        // A key goes where the X input focus is: the window is activated, as a user's click would
+        // do, and keyed once it has the focus. --sync need not wait for that: the window manager
+        // may still name active the last instance's window, which is gone, and whose id the X
+        // server has given this one.
+        QVERIFY(RunToEnd("xdotool", {"windowactivate", "--sync", window}));
+        QTRY_VERIFY2(HasTheInputFocus(window), qPrintable(FocusSeen(window)));
+    }
     arguments.replaceInStrings("%1", window);
+    const QString sent = FocusSeen(window);
     QVERIFY(RunToEnd(program, arguments));
-    QVERIFY(korvella.waitForFinished(10000));
+    if (!korvella.waitForFinished(10000)) {
+        QFAIL(qPrintable(
+            QString("not closed: when asked, %1; 10 s later, %2").arg(sent, FocusSeen(window))));
+    }
     QCOMPARE(korvella.exitStatus(), QProcess::NormalExit);
     QCOMPARE(korvella.exitCode(), 0);
 }
