@@ -124,8 +124,9 @@ private:
 };
 
 QAccessibleInterface* InterfaceFor(const QString& className, QObject* object) {
-    if (className == QLatin1StringView(Announcement::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    if (QAccessibleInterface* announcement =
+            ReadsAs<Announcement, QAccessible::Notification>(className, object)) {
+        return announcement;
     }
     if (className == QLatin1StringView(ResultBox::staticMetaObject.className())) {
         return new ReadOnlyLineEditInterface(static_cast<QLineEdit*>(object));

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLineEdit>
 #include <QWidget>
 
 // What a screen reader needs beyond the controls' own accessible interfaces. Each class here
 // exists so that it has a class name of its own: Qt makes an object's accessible interface
 // once, from the first class name in its hierarchy that an installed factory answers for.
+
+// An accessible-interface factory (QAccessible::installFactory) under which a widget of class
+// Widget reads as `role`, where its own class would read as a filler or as static text. Installed
+// before any window exists (Q_COREAPP_STARTUP_FUNCTION), so that no interface is made without it.
+template <typename Widget, QAccessible::Role role>
+QAccessibleInterface* ReadsAs(const QString& className, QObject* object) {
+    if (className == QLatin1StringView(Widget::staticMetaObject.className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), role);
+    }
+    return nullptr;
+}
 
 // Speaks a message without showing anything or taking the focus: a hidden, zero-sized child of
 // the window with the accessible role of a notification. Screen readers speak a notification

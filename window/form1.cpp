@@ -25,17 +25,9 @@ namespace {
 
 namespace form = korvella::form;
 
-// A plain QWidget window reads as a filler; this one is the program's frame. Installed before
-// any window exists, so that no interface is made without it.
-QAccessibleInterface* FormInterface(const QString& className, QObject* object) {
-    if (className == QLatin1StringView(Form1::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    }
-    return nullptr;
-}
-
+// The form reads as the program's frame, where a plain QWidget window reads as a filler.
 void InstallFormInterface() {
-    QAccessible::installFactory(FormInterface);
+    QAccessible::installFactory(ReadsAs<Form1, QAccessible::Window>);
 }
 
 QString Text(std::string_view text) {

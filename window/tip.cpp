@@ -1,7 +1,6 @@
 #include "tip.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -10,6 +9,7 @@
 #include <QStyleOption>
 #include <QToolTip>
 
+#include "accessibility.h"
 #include "desktop/after_frame.h"
 #include "rules.h"
 
@@ -17,17 +17,9 @@ namespace {
 
 namespace form = korvella::form;
 
-// What Qt's own tool tips read as; a label would be static text. Installed before any window
-// exists, so that no interface is made without it.
-QAccessibleInterface* TipInterface(const QString& className, QObject* object) {
-    if (className == QLatin1StringView(Tip::staticMetaObject.className())) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ToolTip);
-    }
-    return nullptr;
-}
-
+// The tip reads as Qt's own tool tips do.
 void InstallTipInterface() {
-    QAccessible::installFactory(TipInterface);
+    QAccessible::installFactory(ReadsAs<Tip, QAccessible::ToolTip>);
 }
 
 form::Rect OnScreen(const QWidget* widget) {
