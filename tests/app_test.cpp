@@ -289,6 +289,11 @@ public:
                             strut.data());
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"),
                             XCB_ATOM_CARDINAL, 32, 4, strut.data());
+        // At the screen's corner, where the program says (USPosition, PPosition): a window
+        // manager places a window that says nothing, a dock too, where it likes.
+        std::array<std::uint32_t, 18> hints{1 | 4};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
         xcb_map_window(connection_, window);
         xcb_flush(connection_);
     }
