@@ -252,23 +252,25 @@ private:
     QString text;
 };
 
-// A panel along the left or top edge of the screen, as a desktop's dock or task bar is: a window
+// A panel along the left, right or top edge of the screen, as a desktop's dock or task bar is: a window
 // of the dock type that reserves its width or height along that edge (_NET_WM_STRUT_PARTIAL),
 // which the window manager leaves out of the room for windows. Gone with its connection.
 class Panel {
 public:
-    enum Edge { Left, Top };
+    enum Edge { Left, Right, Top };
 
     Panel(Edge edge, int thickness) : connection_(xcb_connect(nullptr, nullptr)) {
         if (xcb_connection_has_error(connection_)) {
             return;
         }
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        const int width = edge == Left ? thickness : screen->width_in_pixels;
+        const int width = edge == Top ? screen->width_in_pixels : thickness;
         const int height = edge == Top ? thickness : screen->height_in_pixels;
+        const int left = edge == Right ? screen->width_in_pixels - thickness : 0;
         const xcb_window_t window = xcb_generate_id(connection_);
         const std::uint32_t background = screen->black_pixel;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root,
+                          std::int16_t(left), 0,
                           std::uint16_t(width), std::uint16_t(height), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
                           &background);
@@ -280,6 +282,9 @@ public:
         if (edge == Left) {
             strut[0] = std::uint32_t(thickness);
             strut[5] = std::uint32_t(height - 1);
+        } else if (edge == Right) {
+            strut[1] = std::uint32_t(thickness);
+            strut[7] = std::uint32_t(height - 1);
         } else {
             strut[2] = std::uint32_t(thickness);
             strut[9] = std::uint32_t(width - 1);
@@ -289,9 +294,9 @@ public:
                             strut.data());
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"),
                             XCB_ATOM_CARDINAL, 32, 4, strut.data());
-        // At the screen's corner, where the program says (USPosition, PPosition): a window
-        // manager places a window that says nothing, a dock too, where it likes.
-        std::array<std::uint32_t, 18> hints{1 | 4};
+        // At its edge, where the program says (USPosition, PPosition): a window manager places
+        // a window that says nothing, a dock too, where it likes.
+        std::array<std::uint32_t, 18> hints{1 | 4, std::uint32_t(left)};
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                             XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
         xcb_map_window(connection_, window);
@@ -780,6 +785,8 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel_data() {
     QTest::addRow("panel on the left, scale 2") << int(Panel::Left) << 500 << "2" << false;
     QTest::addRow("panel above") << int(Panel::Top) << 200 << "1" << true;
     QTest::addRow("panel above, scale 2") << int(Panel::Top) << 300 << "2" << true;
+    // The screen has room right of the first, the room left beside the panel has none.
+    QTest::addRow("panel on the right, scale 2") << int(Panel::Right) << 500 << "2" << false;
     // clang-format on
 }
 
@@ -800,8 +807,9 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
                        WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Height"));
     Panel panel(Panel::Edge(edge), thickness);
     QVERIFY2(panel.made(), "no connection to the X server for the panel");
-    const QRect room = edge == Panel::Left ? screen.adjusted(thickness, 0, 0, 0)
-                                           : screen.adjusted(0, thickness, 0, 0);
+    const QRect room = edge == Panel::Left    ? screen.adjusted(thickness, 0, 0, 0)
+                       : edge == Panel::Right ? screen.adjusted(0, 0, -thickness, 0)
+                                              : screen.adjusted(0, thickness, 0, 0);
     QTRY_COMPARE(availableArea(), room);
 
     QProcessEnvironment environment = korvella.processEnvironment();
