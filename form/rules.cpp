@@ -116,8 +116,9 @@ std::optional<Point> ClientBeside(const BesideMeasures& measures) {
     for (const WorkArea& area : measures.work_areas) {
         rooms.push_back(ToDevicePixels(area.room, area.origin, area.scale));
     }
-    const std::optional<Point> corner = PlaceBeside(
-        measures.others, outer, TitleBarHeight(frame, Nearest(measures.title_bar * measures.scale)), rooms);
+    const std::optional<Point> corner =
+        PlaceBeside(measures.others, outer,
+                    TitleBarHeight(frame, Nearest(measures.title_bar * measures.scale)), rooms);
     if (!corner) {
         return std::nullopt;
     }

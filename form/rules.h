@@ -223,9 +223,9 @@ std::optional<Point> PlaceBeside(std::span<const Rect> others, Size frame, int s
 // What a window measures for its place beside the program's other windows: device pixels (the
 // X server's, Windows'), except where said.
 struct WorkArea {
-    Rect room;            // in the toolkit's scaled pixels
-    Point origin{0, 0};   // the screen's top-left corner, the same in scaled and device pixels
-    double scale = 1;     // device pixels to a scaled one
+    Rect room;           // in the toolkit's scaled pixels
+    Point origin{0, 0};  // the screen's top-left corner, the same in scaled and device pixels
+    double scale = 1;    // device pixels to a scaled one
 };
 
 struct BesideMeasures {

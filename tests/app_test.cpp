@@ -143,8 +143,9 @@ QRect WindowManagerFrame(const QString& window) {
     if (!info || extents.size() != 4) {
         return {};
     }
-    return QRect(WindowInfo(*info, "Absolute upper-left X"), WindowInfo(*info, "Absolute upper-left Y"),
-                 WindowInfo(*info, "Width"), WindowInfo(*info, "Height"))
+    return QRect(WindowInfo(*info, "Absolute upper-left X"),
+                 WindowInfo(*info, "Absolute upper-left Y"), WindowInfo(*info, "Width"),
+                 WindowInfo(*info, "Height"))
         .adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
@@ -252,9 +253,10 @@ private:
     QString text;
 };
 
-// A panel along the left, right or top edge of the screen, as a desktop's dock or task bar is: a window
-// of the dock type that reserves its width or height along that edge (_NET_WM_STRUT_PARTIAL),
-// which the window manager leaves out of the room for windows. Gone with its connection.
+// A panel along the left, right or top edge of the screen, as a desktop's dock or task bar is: a
+// window of the dock type that reserves its width or height along that edge
+// (_NET_WM_STRUT_PARTIAL), which the window manager leaves out of the room for windows. Gone with
+// its connection.
 class Panel {
 public:
     enum Edge { Left, Right, Top };
@@ -270,13 +272,12 @@ public:
         const xcb_window_t window = xcb_generate_id(connection_);
         const std::uint32_t background = screen->black_pixel;
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root,
-                          std::int16_t(left), 0,
-                          std::uint16_t(width), std::uint16_t(height), 0,
+                          std::int16_t(left), 0, std::uint16_t(width), std::uint16_t(height), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
                           &background);
         const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window,
-                            atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dock);
         // left, right, top, bottom; then each one's start and end along its edge.
         std::array<std::uint32_t, 12> strut{};
         if (edge == Left) {
@@ -290,8 +291,7 @@ public:
             strut[9] = std::uint32_t(width - 1);
         }
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window,
-                            atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
-                            strut.data());
+                            atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut.data());
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"),
                             XCB_ATOM_CARDINAL, 32, 4, strut.data());
         // At its edge, where the program says (USPosition, PPosition): a window manager places
@@ -800,7 +800,7 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
     QFETCH(QString, scale);
     QFETCH(bool, right);
     if (WindowManager() != "Openbox") {
-        QSKIP("The panel's room is left out by openbox here; other desktops place it their own way");
+        QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
     }
     cleanup();  // the first instance starts once the panel is there
     const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
@@ -842,8 +842,8 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
     const auto placed = [&] {
         const QRect shown = WindowManagerFrame(other);
         const QPoint off = shown.topLeft() - beside;
-        return shown.size() == frame.size() && off.x() >= 0 && off.x() <= slack &&
-               off.y() >= 0 && off.y() <= slack;
+        return shown.size() == frame.size() && off.x() >= 0 && off.x() <= slack && off.y() >= 0 &&
+               off.y() <= slack;
     };
     QTRY_VERIFY2(placed(), qPrintable(QString("%1 beside %2, not at %3,%4")
                                           .arg(Shown(WindowManagerFrame(other)), Shown(frame))

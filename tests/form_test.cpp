@@ -508,12 +508,11 @@ void FormTest::roomOf() {
     QFETCH(int, margin);
     QFETCH(form::Size, room);
 
-    const auto text = std::find_if(form::kMustFit.begin(), form::kMustFit.end(),
-                                   [&control](const form::MustFit& text) {
-                                       return QLatin1StringView(text.control->name.data(),
-                                                                qsizetype(text.control->name.size())) ==
-                                              control;
-                                   });
+    const auto text = std::find_if(
+        form::kMustFit.begin(), form::kMustFit.end(), [&control](const form::MustFit& text) {
+            return QLatin1StringView(text.control->name.data(),
+                                     qsizetype(text.control->name.size())) == control;
+        });
     QVERIFY(text != form::kMustFit.end());
     QCOMPARE(form::RoomOf(*text, dpi, drawn, margin), room);
 }
@@ -521,7 +520,7 @@ void FormTest::roomOf() {
 void FormTest::fontPixels_data() {
     QTest::addColumn<double>("points");
     QTest::addColumn<int>("dpi");
-    QTest::addColumn<int>("pixels");  // to the nearest
+    QTest::addColumn<int>("pixels");   // to the nearest
     QTest::addColumn<double>("back");  // the points of a font of those pixels
 
     // clang-format off

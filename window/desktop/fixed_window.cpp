@@ -195,8 +195,7 @@ void FixedWindow::KeepFrameOnScreen() {
     };
     const korvella::form::Point onRoom = korvella::form::OntoArea(of(frame), of(room));
     if (onRoom != korvella::form::Point{frame.x(), frame.y()}) {
-        const korvella::form::Point placed =
-            korvella::form::PlaceOf(of(client), of(frame), onRoom);
+        const korvella::form::Point placed = korvella::form::PlaceOf(of(client), of(frame), onRoom);
         window->setPosition(placed.x, placed.y);
     }
 }
