@@ -1259,6 +1259,14 @@ void CheckSecondInstance(const std::wstring& path) {
     const RECT a = ScreenRect(first.window);
     const RECT b = ScreenRect(second.window);
     Check(!Overlap(a, b), "the second window " + Shown(b) + " overlaps the first " + Shown(a));
+    // Right of the first, one title bar lower: by as much as the first's client area lies
+    // below its frame's top.
+    const LONG title_bar = ClientRectOnScreen(first.window).top - a.top;
+    const RECT beside{a.right, a.top + title_bar, a.right + (a.right - a.left),
+                      a.top + title_bar + (a.bottom - a.top)};
+    Check(EqualRect(&b, &beside) != FALSE,
+          "the second window " + Shown(b) + " lies elsewhere than right of the first " +
+              Shown(a) + " and one title bar lower, at " + Shown(beside));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(second.window, MONITOR_DEFAULTTONEAREST), &monitor);
