@@ -215,3 +215,18 @@ ensure_display() {
     say "openbox did not start"
     exit 1
 }
+
+# Signs IN into OUT with the GnuPG key KEY (as gpg --local-user takes it), detached
+# (--detach-sign) or in the file (--clearsign), armored. The signature records one time, the
+# source's, or the key's own where that is later (gpg refuses to sign before its key was made),
+# so that one key signs one file with the same bytes every time: EdDSA and RSA keys sign
+# deterministically, DSA and ECDSA keys with a random number of their own.
+sign_file() {
+    local key=$1 how=$2 in=$3 out=$4 time=${SOURCE_DATE_EPOCH:?} created
+    for created in $(gpg --with-colons --list-secret-keys "$key" 2>/dev/null |
+        awk -F: '$1 == "sec" || $1 == "ssb" { print $6 }'); do
+        ((created > time)) && time=$created
+    done
+    gpg --quiet --faked-system-time "$time!" --local-user "$key" --digest-algo SHA512 \
+        --armor "$how" --output "$out" "$in" 2> >(grep -v 'faked system time' >&2)
+}
