@@ -55,6 +55,15 @@ test_packages+=(i3-wm bspwm dwm sway wtype imagemagick)
 test_packages+=(qt6-translations-l10n)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
+# Words as a sentence lists them: "a", "a and b", "a, b and c".
+words_and() {
+    local words=("$@") last
+    last=${words[-1]}
+    unset 'words[-1]'
+    ((${#words[@]})) || { echo "$last"; return; }
+    local IFS=,
+    echo "${words[*]} and $last" | sed 's/,/, /g'
+}
 
 # The packages of the README's by-hand build: its indented apt-get line that installs cmake,
 # with the lines it continues onto. CI holds them to build_packages and installs them as written.
