@@ -82,7 +82,7 @@ release "$dir/dist"
 if ((EUID == 0)); then
     mkdir -p "$dir/norelease/scripts" "$dir/norelease/bin"
     cp "$source/scripts/release" "$source/scripts/lib.sh" "$dir/norelease/scripts/"
-    for command in dirname realpath mkdir mktemp; do
+    for command in dirname realpath mkdir mktemp rm; do
         ln -s "$(command -v "$command")" "$dir/norelease/bin/$command"
     done
     chmod -R a+rX "$dir"
@@ -91,7 +91,7 @@ if ((EUID == 0)); then
     status=$?
     ((status == 1)) && [[ $err == *"needs root, and there is no sudo here"* ]] ||
         fail "release without root or sudo exited $status and said: $err"
-    [[ $(grep -c . <<<"$err") == 3 && $err != *tar:* ]] ||
+    [[ $(grep -c . <<<"$err") == 2 && $err != *tar:* ]] ||
         fail "release without root or sudo said more than that it needs root: $err"
 else
     echo "skipped: release without root or sudo, which needs root to become nobody"
