@@ -168,6 +168,17 @@ cd "$source" || exit 1
 source scripts/lib.sh
 trap 'rm -rf "$dir"' EXIT
 
+# A list of releases as a sentence says it.
+while IFS='|' read -r words expected; do
+    read -ra words <<<"$words"
+    [[ $(words_and "${words[@]}") == "$expected" ]] ||
+        fail "words_and ${words[*]} said '$(words_and "${words[@]}")', not '$expected'"
+done <<'EOF'
+bookworm|bookworm
+bookworm trixie|bookworm and trixie
+bookworm trixie forky|bookworm, trixie and forky
+EOF
+
 # The README's line as CI reads it is build_packages, in the same order.
 [[ $(readme_build_packages) == "${build_packages[*]}" ]] ||
     fail "README's by-hand line '$(readme_build_packages)' is not build_packages '${build_packages[*]}'"
