@@ -580,6 +580,10 @@ struct LengthCase {
     int selection_start, selection_end;
     int added;  // characters pasted or set
     bool refused;
+    // A text of its own to paste or set in place of `added` digits, and what the box takes of
+    // it in place of the selection.
+    const wchar_t* text = nullptr;
+    const wchar_t* taken = nullptr;
 };
 
 constexpr int kLimit = form::kTraitBoxLimit;
@@ -594,6 +598,8 @@ constexpr LengthCase kLengthCases[] = {
     {"Ctrl+V over a selection, to the limit", Way::Paste, L"12", 0, 2, kLimit, false},
     {"Ctrl+V over a selection, to one past the limit", Way::Paste, L"123", 1, 2, kLimit - 1, true},
     {"Ctrl+V past the edit control's own limit", Way::Paste, L"12", 0, 1, 40000, true},
+    {"Ctrl+V of a text that starts with a line break, over a selection", Way::Paste, L"55", 0, 2,
+     0, false, L"\n5", L" 5"},
     {"Shift+Insert to one past the limit", Way::ShiftInsert, L"12", 1, 1, kLimit - 1, true},
     {"WM_SETTEXT one past the limit", Way::SetText, L"12", 0, 1, kLimit + 1, true},
     {"WM_SETTEXT past the edit control's own limit", Way::SetText, L"12", 1, 1, 40000, true},
@@ -710,10 +716,11 @@ void CheckRefusals(const std::wstring& path) {
         korvella.SetTrait(before);
         SendMessageW(korvella.text2, EM_SETSEL, length.selection_start, length.selection_end);
         const auto selection = SelectionOf(korvella.text2);
-        const std::wstring added = Digits(length.added);
+        const std::wstring added = length.text ? length.text : Digits(length.added);
+        const std::wstring taken = length.taken ? length.taken : added;
         const std::wstring accepted = length.way == Way::SetText
-                                          ? added
-                                          : before.substr(0, length.selection_start) + added +
+                                          ? taken
+                                          : before.substr(0, length.selection_start) + taken +
                                                 before.substr(length.selection_end);
         switch (length.way) {
             case Way::Paste:
@@ -779,64 +786,149 @@ void CheckRefusals(const std::wstring& path) {
 
 // --- the tip and the pointer: the pointer resting on each row of the gap between the boxes --
 
-// "Roll It" pressed from the keyboard with an empty trait box, the pointer resting on each row
-// of the gap between the boxes, over the middle of the trait box's width, where the tip
-// starts: the tip lies clear of the pointer, the boxes and "Roll It" each time. At `dpi`, which
-// the window's monitor must have.
-void CheckTipClearOfThePointer(const std::wstring& path, int dpi) {
-    Case("the tip beside the pointer at " + std::to_string(dpi) + " dpi");
-    Korvella korvella(path);
-    if (!korvella.Ready()) {
-        return;
+// The rectangle of a KORVELLA window's tip as the tip's window first becomes visible, read
+// from a thread of its own again and again from before the tip is asked for: wine 8 sends no
+// EVENT_OBJECT_SHOW for it, and a tip shown in one place and moved to another a moment later
+// would show only so.
+class FirstShow {
+public:
+    explicit FirstShow(HWND owner) : owner_(owner) {
+        thread_ = CreateThread(nullptr, 0, &FirstShow::Run, this, 0, nullptr);
     }
-    Check(korvella.BringForward(), "the window does not come to the foreground");
-    korvella.SetTrait(L"");
-    Press({VK_TAB});
-    Press({VK_TAB});
-    if (!Check(korvella.AwaitFocus(korvella.command1), "two Tabs missed \"Roll It\"")) {
-        return;
+    ~FirstShow() {
+        stop_ = true;
+        if (thread_) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
     }
-    const RECT upper = ScreenRect(korvella.text1);
+    FirstShow(const FirstShow&) = delete;
+    FirstShow& operator=(const FirstShow&) = delete;
+
+    bool Started() const { return thread_ != nullptr; }
+    // The rectangle, once the tip has shown within `timeout`.
+    std::optional<RECT> Await(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        if (!thread_ || !WaitFor([&] { return seen_.load(); }, timeout)) {
+            return std::nullopt;
+        }
+        return rect_;
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID self) {
+        static_cast<FirstShow*>(self)->Loop();
+        return 0;
+    }
+    HWND Find() const {
+        for (HWND tip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip;
+             tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
+            if (GetWindow(tip, GW_OWNER) == owner_) {
+                return tip;
+            }
+        }
+        return nullptr;
+    }
+    void Loop() {
+        HWND tip = nullptr;
+        while (!stop_) {
+            if (!tip) {
+                tip = Find();
+            } else if (IsWindowVisible(tip)) {
+                // The first rectangle read once it is visible.
+                GetWindowRect(tip, &rect_);
+                seen_ = true;
+                return;
+            }
+        }
+    }
+
+    const HWND owner_;
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> seen_{false};
+    RECT rect_{};  // written by the thread alone until seen_
+};
+
+// "Roll It" pressed from the keyboard with an empty trait box, the pointer resting on a row of
+// the gap between the boxes, over the middle of the trait box's width, where the tip starts:
+// as the tip first shows, and once the window has done with it, it lies clear of the pointer,
+// the boxes and "Roll It".
+bool CheckTipAt(const Korvella& korvella, LONG y, const std::string& which) {
     const RECT lower = ScreenRect(korvella.text2);
+    const POINT pointer{(lower.left + lower.right) / 2, y};
+    const std::string where = which + ", the pointer at (" + std::to_string(pointer.x) + ", " +
+                              std::to_string(pointer.y) + ")";
+    SetCursorPos(pointer.x, pointer.y);
+    POINT at{};
+    if (!Check(WaitFor([&] { return GetCursorPos(&at) && at.x == pointer.x && at.y == pointer.y; }),
+               "the pointer did not go to row " + std::to_string(y))) {
+        return false;
+    }
+    FirstShow show(korvella.window);
+    if (!Check(show.Started(), "no thread to watch the tip")) {
+        return false;
+    }
+    Press({VK_SPACE});
+    const std::optional<RECT> first = show.Await();
+    if (!Check(first.has_value(), "no tip shows: " + where)) {
+        return false;
+    }
+    bool clear = Check(!PtInRect(&*first, pointer),
+                       "the tip " + Shown(*first) + " covers the pointer as it shows: " + where);
+    for (HWND control : {korvella.text1, korvella.text2, korvella.command1}) {
+        clear = Check(!Overlap(*first, ScreenRect(control)),
+                      "the tip " + Shown(*first) + " covers a control " +
+                          Shown(ScreenRect(control)) + " as it shows: " + where) &&
+                clear;
+    }
+    // Once a message sent to the window returns, the window has done with the key.
+    SendMessageW(korvella.window, WM_NULL, 0, 0);
+    const RECT then = ScreenRect(korvella.Tip());
+    return Check(Same(then, *first), "the tip showed at " + Shown(*first) + ", then moved to " +
+                                         Shown(then) + ": " + where) &&
+           clear;
+}
+
+// The first tip of a KORVELLA started afresh, the pointer on each row of the gap in turn, and
+// a later tip of the same KORVELLA with the pointer half the gap away. At `dpi`, which the
+// window's monitor must have.
+void CheckTipClearOfThePointer(const std::wstring& path, int dpi) {
     // The gap between the boxes at 96 and at 144 dpi: 53 and 79 rows.
     const int rows = dpi == 144 ? 79 : 53;
-    Check(lower.top - upper.bottom == rows, "the gap between the boxes is " +
-                                                std::to_string(lower.top - upper.bottom) +
-                                                " rows, not " + std::to_string(rows));
-    const LONG x = (lower.left + lower.right) / 2;
     int covered = 0;
-    for (LONG y = upper.bottom; y < lower.top; ++y) {
-        const POINT pointer{x, y};
-        // A letter on "Roll It" does nothing but take the last tip down.
+    for (int row = 0; row < rows; ++row) {
+        Case("the tip beside the pointer at " + std::to_string(dpi) + " dpi, row " +
+             std::to_string(row) + " of the gap");
+        Korvella korvella(path);
+        if (!korvella.Ready()) {
+            return;
+        }
+        Check(korvella.BringForward(), "the window does not come to the foreground");
+        korvella.SetTrait(L"");
+        Press({VK_TAB});
+        Press({VK_TAB});
+        if (!Check(korvella.AwaitFocus(korvella.command1), "two Tabs missed \"Roll It\"")) {
+            return;
+        }
+        const RECT upper = ScreenRect(korvella.text1);
+        const RECT lower = ScreenRect(korvella.text2);
+        if (!Check(lower.top - upper.bottom == rows,
+                   "the gap between the boxes is " + std::to_string(lower.top - upper.bottom) +
+                       " rows, not " + std::to_string(rows))) {
+            return;
+        }
+        covered += CheckTipAt(korvella, upper.bottom + row, "the first tip") ? 0 : 1;
+        // A letter on "Roll It" does nothing but take the tip down.
         Press({'A'});
-        if (!Check(WaitFor([&] { return !korvella.TipShown(); }),
-                   "the tip stays after a key, at row " + std::to_string(y))) {
+        if (!Check(WaitFor([&] { return !korvella.TipShown(); }), "the tip stays after a key")) {
             return;
         }
-        SetCursorPos(pointer.x, pointer.y);
-        POINT at{};
-        Check(WaitFor([&] { return GetCursorPos(&at) && at.x == pointer.x && at.y == pointer.y; }),
-              "the pointer did not go to row " + std::to_string(y));
-        Press({VK_SPACE});
-        if (!Check(WaitFor([&] { return korvella.TipShown(); }),
-                   "no tip shows, the pointer at row " + std::to_string(y))) {
-            return;
-        }
-        const RECT tip = ScreenRect(korvella.Tip());
-        if (!Check(!PtInRect(&tip, pointer), "the tip " + Shown(tip) + " covers the pointer at (" +
-                                                 std::to_string(x) + ", " + std::to_string(y) +
-                                                 ")")) {
-            ++covered;
-        }
-        for (HWND control : {korvella.text1, korvella.text2, korvella.command1}) {
-            Check(!Overlap(tip, ScreenRect(control)),
-                  "the tip " + Shown(tip) + " covers a control " + Shown(ScreenRect(control)) +
-                      ", the pointer at row " + std::to_string(y));
-        }
+        covered +=
+            CheckTipAt(korvella, upper.bottom + (row + rows / 2) % rows, "a later tip") ? 0 : 1;
+        Check(TextOf(korvella.text1).empty(), "an empty trait box rolled");
     }
-    Check(covered == 0, "the tip covered the pointer at " + std::to_string(covered) + " of " +
-                            std::to_string(lower.top - upper.bottom) + " rows");
-    Check(TextOf(korvella.text1).empty(), "an empty trait box rolled");
+    Check(covered == 0, "the tip was misplaced " + std::to_string(covered) + " times in " +
+                            std::to_string(rows) + " rows");
 }
 
 // --- double-click: the whole number, its sign with it --------------------------------------
