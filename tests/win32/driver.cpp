@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -280,6 +281,104 @@ RECT VisibleFrame(HWND window) {
     return frame;
 }
 
+// The screen's pixels in a rectangle, as the user sees them: copied from the screen's device
+// context, 0xRRGGBB each.
+class Pixels {
+public:
+    explicit Pixels(const RECT& rect)
+        : rect_(rect), width_(rect.right - rect.left), height_(rect.bottom - rect.top) {
+        data_.resize(static_cast<std::size_t>(width_ * height_));
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width_;
+        info.bmiHeader.biHeight = -height_;  // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap) {
+            const HGDIOBJ old = SelectObject(memory, bitmap);
+            if (BitBlt(memory, 0, 0, width_, height_, screen, rect.left, rect.top, SRCCOPY)) {
+                GdiFlush();
+                std::memcpy(data_.data(), bits, data_.size() * sizeof(std::uint32_t));
+                read_ = true;
+            }
+            SelectObject(memory, old);
+            DeleteObject(bitmap);
+        }
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    bool Read() const { return read_; }
+    // At a point on the screen within the rectangle.
+    std::uint32_t At(LONG x, LONG y) const {
+        return data_[static_cast<std::size_t>((y - rect_.top) * width_ + (x - rect_.left))] &
+               0xFFFFFF;
+    }
+
+private:
+    RECT rect_;
+    LONG width_;
+    LONG height_;
+    std::vector<std::uint32_t> data_;
+    bool read_ = false;
+};
+
+std::string Hex(std::uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(colour));
+    return text;
+}
+
+// What is wrong with a box's border on the screen, if anything: its two outer rings of pixels,
+// each side one colour, the left as the top and the right as the bottom (a sunken edge, and
+// the themes' one colour all round); the outermost ring unlike the window's background.
+std::optional<std::string> BorderFault(const RECT& box, std::uint32_t background) {
+    const Pixels pixels(box);
+    if (!pixels.Read()) {
+        return "the screen's pixels could not be read";
+    }
+    for (LONG ring = 0; ring < 2; ++ring) {
+        const LONG left = box.left + ring;
+        const LONG top = box.top + ring;
+        const LONG right = box.right - 1 - ring;
+        const LONG bottom = box.bottom - 1 - ring;
+        // Each side without its corners, which the two sides that meet there share.
+        const std::uint32_t top_colour = pixels.At(left + 1, top);
+        const std::uint32_t bottom_colour = pixels.At(left + 1, bottom);
+        if (ring == 0 && top_colour == background) {
+            return "its top edge is the window's background " + Hex(background);
+        }
+        for (LONG x = left + 1; x < right; ++x) {
+            if (pixels.At(x, top) != top_colour || pixels.At(x, bottom) != bottom_colour) {
+                return "ring " + std::to_string(ring) + ": column " + std::to_string(x - box.left) +
+                       " is " + Hex(pixels.At(x, top)) + " at the top and " +
+                       Hex(pixels.At(x, bottom)) + " at the bottom, where the edges are " +
+                       Hex(top_colour) + " and " + Hex(bottom_colour);
+            }
+        }
+        for (LONG y = top + 1; y < bottom; ++y) {
+            if (pixels.At(left, y) != top_colour || pixels.At(right, y) != bottom_colour) {
+                return "ring " + std::to_string(ring) + ": row " + std::to_string(y - box.top) +
+                       " is " + Hex(pixels.At(left, y)) + " on the left and " +
+                       Hex(pixels.At(right, y)) + " on the right, where the top is " +
+                       Hex(top_colour) + " and the bottom " + Hex(bottom_colour);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The window's background as the screen shows it where no control lies, left of the labels.
+std::uint32_t BackgroundOf(HWND window) {
+    const RECT client = ClientRectOnScreen(window);
+    const Pixels pixels({client.left + 2, client.top + 2, client.left + 3, client.top + 3});
+    return pixels.Read() ? pixels.At(client.left + 2, client.top + 2) : 0;
+}
+
 bool Same(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
 }
@@ -378,6 +477,160 @@ constexpr Geometry kGeometries[] = {
       {"Command1", Rect(12, 180, 290, 38)}}},
 };
 
+// --- the font: every text whole, at the largest size that fits -----------------------------
+
+// The system's message font at `points` for the programs started while this lives, as a user
+// sets it; the font before it given back at the end.
+class MessageFontAt {
+public:
+    MessageFontAt(double points, int dpi) {
+        before_.cbSize = sizeof before_;
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof before_, &before_, 0)) {
+            return;
+        }
+        NONCLIENTMETRICSW metrics = before_;
+        metrics.lfMessageFont.lfHeight = -static_cast<LONG>(points * dpi / 72 + 0.5);
+        set_ = SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics,
+                                     SPIF_UPDATEINIFILE) != FALSE;
+    }
+    ~MessageFontAt() {
+        if (set_) {
+            SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof before_, &before_,
+                                  SPIF_UPDATEINIFILE);
+        }
+    }
+    MessageFontAt(const MessageFontAt&) = delete;
+    MessageFontAt& operator=(const MessageFontAt&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    NONCLIENTMETRICSW before_{};
+    bool set_ = false;
+};
+
+// The columns of a rectangle on the screen where something other than `background` is drawn:
+// the first and one past the last, or nothing.
+std::optional<std::pair<LONG, LONG>> InkColumns(const RECT& rect, std::uint32_t background) {
+    const Pixels pixels(rect);
+    std::optional<std::pair<LONG, LONG>> ink;
+    for (LONG x = rect.left; pixels.Read() && x < rect.right; ++x) {
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            if (pixels.At(x, y) != background) {
+                ink = {ink ? ink->first : x, x + 1};
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+// Where an edit control puts a character: its left edge, in the box's client area.
+LONG PositionOf(HWND box, int character) {
+    return static_cast<short>(LOWORD(SendMessageW(box, EM_POSFROMCHAR, character, 0)));
+}
+
+// The font the window fitted, as it shows: the height of the line the trait box draws its text
+// in and the width of "-3276" there (from the first character's left edge to the last's).
+struct FontSeen {
+    LONG line;
+    LONG width;
+};
+
+// The window's fitted font at one DPI and message font, as numbers of the driver's own.
+struct FontCase {
+    int dpi;
+    double points;  // the message font; 0: wine's own (8 pt)
+    FontSeen seen;
+};
+
+constexpr FontCase kFontCases[] = {
+    {96, 0, {13, 28}},
+    {96, 7, {11, 23}},
+    {96, 16, {13, 28}},
+    {144, 0, {21, 42}},
+    {144, 16, {21, 42}},
+};
+
+// Every text the window shows whole, in the font it fitted, which is the largest that fits:
+// the labels' ink ending before their boxes, "Roll It"'s within the button's edges, the widest
+// texts of the boxes not scrolled with the caret after them.
+void CheckFont(const std::wstring& path, const FontCase& font) {
+    Case("the texts at " + std::to_string(font.dpi) + " dpi, message font " +
+         (font.points ? std::to_string(static_cast<int>(font.points)) + " pt" : "wine's own"));
+    std::optional<MessageFontAt> message_font;
+    if (font.points) {
+        message_font.emplace(font.points, font.dpi);
+        if (!Check(message_font->Set(), "the message font could not be set")) {
+            return;
+        }
+    }
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    const std::uint32_t background = BackgroundOf(korvella.window);
+    for (const form::Control* label : {&form::kLabel1, &form::kLabel2}) {
+        const RECT rect = ScreenRect(korvella.Control(*label));
+        const RECT box = ScreenRect(korvella.Control(*form::NamedBy(*label)));
+        const RECT room{rect.left, rect.top, box.left, rect.bottom};
+        std::optional<std::pair<LONG, LONG>> ink;
+        Check(WaitFor([&] { return (ink = InkColumns(room, background)).has_value(); }, 5s),
+              std::string(label->name) + " shows no text");
+        if (ink) {
+            std::printf("%s ink %ld to %ld of %ld\n", label->name.data(), ink->first - rect.left,
+                        ink->second - rect.left, box.left - rect.left);
+            Check(ink->second < box.left - 1, std::string(label->name) + "'s text reaches " +
+                                                  std::to_string(ink->second - rect.left) +
+                                                  " px, its box begins at " +
+                                                  std::to_string(box.left - rect.left));
+        }
+    }
+    {
+        const RECT button = ScreenRect(korvella.command1);
+        const LONG edge = MulDiv(3, font.dpi, 96);
+        std::optional<std::pair<LONG, LONG>> ink;
+        const RECT inside{button.left + edge, button.top + edge, button.right - edge,
+                          button.bottom - edge};
+        // The button's face colour, beside its text.
+        const Pixels face({inside.left, inside.top, inside.left + 1, inside.top + 1});
+        const std::uint32_t face_colour = face.Read() ? face.At(inside.left, inside.top) : 0;
+        Check(WaitFor([&] { return (ink = InkColumns(inside, face_colour)).has_value(); }, 5s),
+              "\"Roll It\" shows no text");
+        if (ink) {
+            std::printf("button ink %ld to %ld of %ld\n", ink->first - button.left,
+                        ink->second - button.left, button.right - button.left);
+            Check(ink->first > inside.left && ink->second < inside.right,
+                  "\"Roll It\" runs into the button's edges: its ink from " +
+                      std::to_string(ink->first - button.left) + " to " +
+                      std::to_string(ink->second - button.left) + " px");
+        }
+    }
+    for (const auto& [box, text] : {std::pair{korvella.text2, L"-32768"},
+                                    std::pair{korvella.text1, L"-32767"},
+                                    std::pair{korvella.text1, L"65534"}}) {
+        SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        const int length = static_cast<int>(std::wcslen(text));
+        SendMessageW(box, EM_SETSEL, length, length);
+        RECT line{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+        std::printf("%ls: rect %s first %ld last %ld\n", text, Shown(line).c_str(),
+                    PositionOf(box, 0), PositionOf(box, length - 1));
+        Check(PositionOf(box, 0) >= line.left,
+              "with the caret after " + Shown(text) + " the box scrolls its text: its first " +
+                  "character at " + std::to_string(PositionOf(box, 0)) + ", its line from " +
+                  std::to_string(line.left));
+    }
+    RECT line{};
+    SendMessageW(korvella.text2, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+    SendMessageW(korvella.text2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-32768"));
+    const FontSeen seen{line.bottom - line.top,
+                        PositionOf(korvella.text2, 5) - PositionOf(korvella.text2, 0)};
+    Check(seen.line == font.seen.line && seen.width == font.seen.width,
+          "the font's line is " + std::to_string(seen.line) + " px high and \"-3276\" " +
+              std::to_string(seen.width) + " px wide, not " + std::to_string(font.seen.line) +
+              " and " + std::to_string(font.seen.width));
+}
+
 // At `dpi`, which the window's monitor must have; or, with `dpi` 0, at whatever DPI its monitor
 // has.
 void CheckWindow(const std::wstring& path, int dpi) {
@@ -429,6 +682,17 @@ void CheckWindow(const std::wstring& path, int dpi) {
     Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0,
           "the frame has a minimize box, a maximize box or a sizing border");
     Check(GetMenu(korvella.window) == nullptr, "the window has a menu bar");
+
+    // What the window painted at start, once it waits for input: each box's border whole,
+    // with no label painted over it.
+    Case("the boxes' borders at " + std::to_string(dpi) + " dpi");
+    const std::uint32_t background = BackgroundOf(korvella.window);
+    for (HWND box : {korvella.text1, korvella.text2}) {
+        std::optional<std::string> fault;
+        WaitFor([&] { return !(fault = BorderFault(ScreenRect(box), background)); }, 5s);
+        Check(!fault, "the border of the box at " + Shown(ScreenRect(box)) + ": " +
+                          fault.value_or(""));
+    }
 
     for (const form::Control& control : form::kControls) {
         Case(std::string(control.name) + " at " + std::to_string(dpi) + " dpi");
@@ -1434,6 +1698,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (group == L"window") {
         CheckWindow(path, dpi);
+        for (const FontCase& font : kFontCases) {
+            if (font.dpi == dpi) {
+                CheckFont(path, font);
+            }
+        }
     } else if (group == L"window_dpi_changed") {
         // DPI set in a wine session that started at another (tests/win32/in_wine): wine 8 gives
         // the window the new DPI, wine 10 the session's, and draws the frame at the new one.
