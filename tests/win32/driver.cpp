@@ -1602,6 +1602,14 @@ void CheckAccessibility(const std::wstring& path) {
 
 // --- second instance ----------------------------------------------------------------------
 
+// On the display of tests/win32/with_panel, at 96 dpi: the work area its panel leaves, which
+// has no room right of the first window, so the second goes right below it (the first's frame
+// 185 px high: the client area's 160, a title bar of 19 and the frame's 3 above and below), a
+// title bar's height with the frame above it, 22 px, to the right.
+constexpr RECT kPanelWorkArea{60, 40, 500, 600};
+constexpr POINT kFirstFrame{129, 110};
+constexpr POINT kSecondFrame{129 + 22, 110 + 185};
+
 void CheckSecondInstance(const std::wstring& path) {
     Case("a second KORVELLA");
     Korvella first(path);
@@ -1614,10 +1622,21 @@ void CheckSecondInstance(const std::wstring& path) {
     }
     const RECT a = ScreenRect(first.window);
     const RECT b = ScreenRect(second.window);
-    Check(!Overlap(a, b), "the second window " + Shown(b) + " overlaps the first " + Shown(a));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(second.window, MONITOR_DEFAULTTONEAREST), &monitor);
+    if (!Check(Same(monitor.rcWork, kPanelWorkArea),
+               "the work area is " + Shown(monitor.rcWork) + ", not " + Shown(kPanelWorkArea) +
+                   " (is the panel of tests/win32/with_panel on the display?)")) {
+        return;
+    }
+    Check(a.left == kFirstFrame.x && a.top == kFirstFrame.y,
+          "the first window lies at " + Shown(a) + ", not at " + std::to_string(kFirstFrame.x) +
+              "," + std::to_string(kFirstFrame.y));
+    Check(b.left == kSecondFrame.x && b.top == kSecondFrame.y,
+          "the second window lies at " + Shown(b) + ", not at " + std::to_string(kSecondFrame.x) +
+              "," + std::to_string(kSecondFrame.y) + " (the first at " + Shown(a) + ")");
+    Check(!Overlap(a, b), "the second window " + Shown(b) + " overlaps the first " + Shown(a));
     RECT inside;
     Check(IntersectRect(&inside, &b, &monitor.rcWork) && EqualRect(&inside, &b),
           "the second window " + Shown(b) + " leaves the work area " + Shown(monitor.rcWork));
