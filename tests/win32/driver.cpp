@@ -864,6 +864,8 @@ constexpr LengthCase kLengthCases[] = {
     {"Ctrl+V past the edit control's own limit", Way::Paste, L"12", 0, 1, 40000, true},
     {"Ctrl+V of a text that starts with a line break, over a selection", Way::Paste, L"55", 0, 2,
      0, false, L"\n5", L" 5"},
+    {"Ctrl+V of a text that starts with a Windows line break, over a selection", Way::Paste,
+     L"55", 0, 2, 0, false, L"\r\n5\r\n", L" 5 "},
     {"Shift+Insert to one past the limit", Way::ShiftInsert, L"12", 1, 1, kLimit - 1, true},
     {"WM_SETTEXT one past the limit", Way::SetText, L"12", 0, 1, kLimit + 1, true},
     {"WM_SETTEXT past the edit control's own limit", Way::SetText, L"12", 1, 1, 40000, true},
