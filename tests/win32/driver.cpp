@@ -1141,6 +1141,19 @@ bool CheckTipAt(const Korvella& korvella, LONG y, const std::string& which) {
     }
     bool clear = Check(!PtInRect(&*first, pointer),
                        "the tip " + Shown(*first) + " covers the pointer as it shows: " + where);
+    // Where the pointer leaves it room, in the middle of the gap (its top rounded down), from
+    // the trait box's left edge.
+    const LONG upper_bottom = ScreenRect(korvella.text1).bottom;
+    const LONG tip_height = first->bottom - first->top;
+    const LONG middle_top = (upper_bottom + lower.top - tip_height) / 2;
+    const RECT middle{lower.left, middle_top, lower.left + 1, middle_top + tip_height};
+    if (!PtInRect(&middle, {lower.left, pointer.y})) {
+        clear = Check(first->left == lower.left && first->top == middle_top,
+                      "the tip shows at " + Shown(*first) + ", not in the gap's middle at " +
+                          std::to_string(lower.left) + "," + std::to_string(middle_top) + ": " +
+                          where) &&
+                clear;
+    }
     for (HWND control : {korvella.text1, korvella.text2, korvella.command1}) {
         clear = Check(!Overlap(*first, ScreenRect(control)),
                       "the tip " + Shown(*first) + " covers a control " +
