@@ -352,20 +352,27 @@ std::optional<std::string> BorderFault(const RECT& box, std::uint32_t background
         if (ring == 0 && top_colour == background) {
             return "its top edge is the window's background " + Hex(background);
         }
-        for (LONG x = left + 1; x < right; ++x) {
-            if (pixels.At(x, top) != top_colour || pixels.At(x, bottom) != bottom_colour) {
-                return "ring " + std::to_string(ring) + ": column " + std::to_string(x - box.left) +
-                       " is " + Hex(pixels.At(x, top)) + " at the top and " +
-                       Hex(pixels.At(x, bottom)) + " at the bottom, where the edges are " +
-                       Hex(top_colour) + " and " + Hex(bottom_colour);
-            }
-        }
-        for (LONG y = top + 1; y < bottom; ++y) {
-            if (pixels.At(left, y) != top_colour || pixels.At(right, y) != bottom_colour) {
-                return "ring " + std::to_string(ring) + ": row " + std::to_string(y - box.top) +
-                       " is " + Hex(pixels.At(left, y)) + " on the left and " +
-                       Hex(pixels.At(right, y)) + " on the right, where the top is " +
-                       Hex(top_colour) + " and the bottom " + Hex(bottom_colour);
+        struct Side {
+            const char* name;
+            LONG x, y, dx, dy, length;
+            std::uint32_t colour;
+        };
+        const Side sides[] = {
+            {"top", left + 1, top, 1, 0, right - left - 1, top_colour},
+            {"bottom", left + 1, bottom, 1, 0, right - left - 1, bottom_colour},
+            {"left", left, top + 1, 0, 1, bottom - top - 1, top_colour},
+            {"right", right, top + 1, 0, 1, bottom - top - 1, bottom_colour},
+        };
+        for (const Side& side : sides) {
+            for (LONG i = 0; i < side.length; ++i) {
+                const LONG x = side.x + i * side.dx;
+                const LONG y = side.y + i * side.dy;
+                if (pixels.At(x, y) != side.colour) {
+                    return "ring " + std::to_string(ring) + ", the " + side.name + " edge: " +
+                           Hex(pixels.At(x, y)) + " at " + std::to_string(x - box.left) + "," +
+                           std::to_string(y - box.top) + " of the box, where it is " +
+                           Hex(side.colour);
+                }
             }
         }
     }
