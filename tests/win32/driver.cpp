@@ -1624,7 +1624,7 @@ void CheckAccessibility(const std::wstring& path) {
 
 // --- second instance ----------------------------------------------------------------------
 
-// On the display of tests/win32/with_panel, at 96 dpi: the work area its panel leaves, which
+// On the display of tests/win32/with_work_area, at 96 dpi: its work area, which
 // has no room right of the first window, so the second goes right below it (the first's frame
 // 185 px high: the client area's 160, a title bar of 19 and the frame's 3 above and below), a
 // title bar's height with the frame above it, 22 px, to the right.
@@ -1649,7 +1649,7 @@ void CheckSecondInstance(const std::wstring& path) {
     GetMonitorInfoW(MonitorFromWindow(second.window, MONITOR_DEFAULTTONEAREST), &monitor);
     if (!Check(Same(monitor.rcWork, kPanelWorkArea),
                "the work area is " + Shown(monitor.rcWork) + ", not " + Shown(kPanelWorkArea) +
-                   " (is the panel of tests/win32/with_panel on the display?)")) {
+                   " (did tests/win32/with_work_area set it?)")) {
         return;
     }
     Check(a.left == kFirstFrame.x && a.top == kFirstFrame.y,
