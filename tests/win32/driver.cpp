@@ -1624,13 +1624,21 @@ void CheckAccessibility(const std::wstring& path) {
 
 // --- second instance ----------------------------------------------------------------------
 
-// On the display of tests/win32/with_work_area, at 96 dpi: its work area, which
-// has no room right of the first window, so the second goes right below it (the first's frame
-// 185 px high: the client area's 160, a title bar of 19 and the frame's 3 above and below), a
-// title bar's height with the frame above it, 22 px, to the right.
-constexpr RECT kPanelWorkArea{60, 40, 500, 600};
+// On the display of tests/win32/with_work_area (800 x 600), at 96 dpi: the first window at the
+// form's place, its frame 216 x 185 (the client area's 210 x 160, a title bar of 19 and the
+// frame's 3 a side); the second beside it by the work area wine reports. With the display's
+// work area, no room right of the first: right below it, a title bar's height with the frame
+// above it, 22 px, to the right. With the whole screen (wine 10 gives it whatever the window
+// manager says): right of it, 22 px lower.
+struct SecondPlace {
+    RECT work_area;
+    POINT second;
+};
 constexpr POINT kFirstFrame{129, 110};
-constexpr POINT kSecondFrame{129 + 22, 110 + 185};
+constexpr SecondPlace kSecondPlaces[] = {
+    {{60, 40, 500, 600}, {129 + 22, 110 + 185}},
+    {{0, 0, 800, 600}, {129 + 216, 110 + 22}},
+};
 
 void CheckSecondInstance(const std::wstring& path) {
     Case("a second KORVELLA");
@@ -1647,17 +1655,22 @@ void CheckSecondInstance(const std::wstring& path) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(second.window, MONITOR_DEFAULTTONEAREST), &monitor);
-    if (!Check(Same(monitor.rcWork, kPanelWorkArea),
-               "the work area is " + Shown(monitor.rcWork) + ", not " + Shown(kPanelWorkArea) +
+    std::printf("the work area is %s\n", Shown(monitor.rcWork).c_str());
+    const auto place = std::find_if(
+        std::begin(kSecondPlaces), std::end(kSecondPlaces),
+        [&](const SecondPlace& row) { return Same(row.work_area, monitor.rcWork); });
+    if (!Check(place != std::end(kSecondPlaces),
+               "no place to check for the work area " + Shown(monitor.rcWork) +
                    " (did tests/win32/with_work_area set it?)")) {
         return;
     }
     Check(a.left == kFirstFrame.x && a.top == kFirstFrame.y,
           "the first window lies at " + Shown(a) + ", not at " + std::to_string(kFirstFrame.x) +
               "," + std::to_string(kFirstFrame.y));
-    Check(b.left == kSecondFrame.x && b.top == kSecondFrame.y,
-          "the second window lies at " + Shown(b) + ", not at " + std::to_string(kSecondFrame.x) +
-              "," + std::to_string(kSecondFrame.y) + " (the first at " + Shown(a) + ")");
+    Check(b.left == place->second.x && b.top == place->second.y,
+          "the second window lies at " + Shown(b) + ", not at " +
+              std::to_string(place->second.x) + "," + std::to_string(place->second.y) +
+              " (the first at " + Shown(a) + ")");
     Check(!Overlap(a, b), "the second window " + Shown(b) + " overlaps the first " + Shown(a));
     RECT inside;
     Check(IntersectRect(&inside, &b, &monitor.rcWork) && EqualRect(&inside, &b),
