@@ -1624,20 +1624,20 @@ void CheckAccessibility(const std::wstring& path) {
 
 // --- second instance ----------------------------------------------------------------------
 
-// On the display of tests/win32/with_work_area (800 x 600), at 96 dpi: the first window at the
-// form's place, its frame 216 x 185 (the client area's 210 x 160, a title bar of 19 and the
-// frame's 3 a side); the second beside it by the work area wine reports. With the display's
-// work area, no room right of the first: right below it, a title bar's height with the frame
-// above it, 22 px, to the right. With the whole screen (wine 10 gives it whatever the window
-// manager says): right of it, 22 px lower.
+// On the display of tests/win32/with_work_area (800 x 600), at 96 dpi, whose work area leaves
+// no room right of the first window at the form's place: the second right below it, a title
+// bar's height with the frame above it to the right. The frame as wine draws it: wine 8's
+// 216 x 185 (the client area's 210 x 160, a title bar of 19 and the frame's 3 a side), 22 px
+// to the client area; wine 10's title bar 7 px taller.
 struct SecondPlace {
-    RECT work_area;
+    SIZE frame;
     POINT second;
 };
+constexpr RECT kWorkArea{60, 40, 500, 600};
 constexpr POINT kFirstFrame{129, 110};
 constexpr SecondPlace kSecondPlaces[] = {
-    {{60, 40, 500, 600}, {129 + 22, 110 + 185}},
-    {{0, 0, 800, 600}, {129 + 216, 110 + 22}},
+    {{216, 185}, {129 + 22, 110 + 185}},
+    {{216, 192}, {129 + 29, 110 + 192}},
 };
 
 void CheckSecondInstance(const std::wstring& path) {
@@ -1655,13 +1655,17 @@ void CheckSecondInstance(const std::wstring& path) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(second.window, MONITOR_DEFAULTTONEAREST), &monitor);
-    std::printf("the work area is %s\n", Shown(monitor.rcWork).c_str());
-    const auto place = std::find_if(
-        std::begin(kSecondPlaces), std::end(kSecondPlaces),
-        [&](const SecondPlace& row) { return Same(row.work_area, monitor.rcWork); });
-    if (!Check(place != std::end(kSecondPlaces),
-               "no place to check for the work area " + Shown(monitor.rcWork) +
+    if (!Check(Same(monitor.rcWork, kWorkArea),
+               "the work area is " + Shown(monitor.rcWork) + ", not " + Shown(kWorkArea) +
                    " (did tests/win32/with_work_area set it?)")) {
+        return;
+    }
+    const auto beside = [&](const SecondPlace& row) {
+        return row.frame.cx == a.right - a.left && row.frame.cy == a.bottom - a.top;
+    };
+    const auto place = std::find_if(std::begin(kSecondPlaces), std::end(kSecondPlaces), beside);
+    if (!Check(place != std::end(kSecondPlaces),
+               "no place to check beside a first window of " + Shown(a))) {
         return;
     }
     Check(a.left == kFirstFrame.x && a.top == kFirstFrame.y,
