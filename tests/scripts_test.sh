@@ -2,10 +2,11 @@
 # The scripts' own behaviour where it needs neither root nor the network: scripts/test-on's and
 # scripts/release's usage and refusals, which come before they install, mount or build
 # anything; the README's by-hand package line against build_packages; the install's progress
-# lines from apt's output; what a user without sudo is told; and the paths told to the user.
-#   scripts_test.sh SOURCE_DIR
+# lines from apt's output; what a user without sudo is told; the paths told to the user; and the
+# verdicts CTest gives for tests behind the display check.
+#   scripts_test.sh SOURCE_DIR CMAKE CTEST
 set -uo pipefail
-source=$1
+source=$1 cmake=$2 ctest=$3
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -151,6 +152,37 @@ $PWD/tests|$PWD/build/default/app/KORVELLA
 /|$PWD/build/default/app/KORVELLA
 ${PWD}x|$PWD/build/default/app/KORVELLA
 EOF
+
+# Tests behind the display check (tests/test_tools.cmake, tests/with_display.sh) as CTest reports
+# them: skipped only where the check finds no display, and then failed where every tool is
+# required; a test that exits with the skip code itself, 77, failed like any other. A display
+# that is not local passes the check unlooked at, so none is needed here.
+mkdir "$dir/verdicts"
+cat >"$dir/verdicts/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(verdicts NONE)
+enable_testing()
+include($source/tests/test_tools.cmake)
+foreach(code 0 3 77)
+    korvella_test(NAME exits_\${code} NEEDS_DISPLAY COMMAND /bin/sh -c "exit \${code}")
+endforeach()
+EOF
+while IFS='|' read -r require display expected; do
+    build=$dir/verdicts/build-$require-${display:-none}
+    "$cmake" -S "$dir/verdicts" -B "$build" -DKORVELLA_REQUIRE_TEST_TOOLS="$require" >/dev/null ||
+        { fail "the verdicts' project did not configure"; continue; }
+    (cd "$build" && DISPLAY=$display "$ctest" --output-junit results.xml >/dev/null 2>&1)
+    got=$(sed -n 's/.*<testcase name="\([^"]*\)"[^>]*status="\([a-z]*\)".*/\1:\2/p' \
+        "$build/results.xml" | sort | paste -sd ' ')
+    [[ $got == "$expected" ]] ||
+        fail "behind the display check (required $require, DISPLAY '$display') CTest said" \
+            "'$got', not '$expected'"
+done <<'ROWS'
+OFF|remote.invalid:0|exits_0:run exits_3:fail exits_77:fail
+OFF||exits_0:notrun exits_3:notrun exits_77:notrun
+ON|remote.invalid:0|exits_0:run exits_3:fail exits_77:fail
+ON||exits_0:fail exits_3:fail exits_77:fail
+ROWS
 
 ((failures == 0)) && echo "scripts_test: all checks passed"
 exit $((failures != 0))
