@@ -106,7 +106,7 @@ int IdOf(const form::Control& control) {
 struct Korvella {
     explicit Korvella(const std::wstring& path) : program(path) {
         window = program.AwaitWindow();
-        if (!Check(window != nullptr, "KORVELLA.exe showed no window")) {
+        if (!Check(window != nullptr, "KORVELLA.exe showed no window: " + program.WhyNoWindow())) {
             return;
         }
         Check(ClassOf(window) == L"KORVELLA",
@@ -328,12 +328,19 @@ int AgainAtSystemDpi() {
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &info)) {
-        std::fputs("the driver could not start itself again\n", stderr);
+        std::fprintf(stderr,
+                     "the driver did not start itself again: CreateProcessW failed with %s\n",
+                     korvella::win32::ErrorText(GetLastError()).c_str());
         return 1;
     }
     WaitForSingleObject(info.hProcess, INFINITE);
     DWORD code = 1;
     GetExitCodeProcess(info.hProcess, &code);
+    // 0 and 1 are its own verdicts, after its summary; anything else ended it before one.
+    if (code > 1) {
+        std::fprintf(stderr, "the driver started again ended with exit code %lu (0x%08lx)\n", code,
+                     code);
+    }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     return static_cast<int>(code);
