@@ -6,7 +6,7 @@
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
 //   GROUP: window, window_dpi_changed, input, refusals, never_maximized, enter, tip_pointer,
-//          double_click, accessibility, second_instance, close, where
+//          double_click, accessibility, second_instance, close, start, where
 // DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
 // the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
 // DPI wine gives the window's monitor; tip_pointer at DPI, as window.
@@ -1303,6 +1303,30 @@ void CheckClose(const std::wstring& path) {
     }
 }
 
+// --- start: what a test is told when a program shows no window ---------------------------
+
+// A program that does not start and one that ends at once, each without a window: the reason
+// given tells them apart, with CreateProcessW's error or the exit code.
+void CheckStart() {
+    struct Row {
+        const wchar_t* path;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {L"C:\\windows\\no such folder\\none.exe",
+         "it did not start: CreateProcessW failed with error 3 ("},
+        {L"C:\\windows\\system32\\hostname.exe", "it ended with exit code 0 (0x00000000) within "},
+    };
+    for (const Row& row : rows) {
+        Case("no window from " + Narrow(row.path));
+        Program program(row.path);
+        const bool shown = program.AwaitWindow(10s) != nullptr;
+        const std::string why = program.WhyNoWindow();
+        Check(!shown && why.starts_with(row.reason),
+              "the reason given is \"" + why + "\", not one beginning \"" + row.reason + "\"");
+    }
+}
+
 // --- where: a KORVELLA started elsewhere ---------------------------------------------------
 
 // "frame LEFT TOP client LEFT TOP WIDTH HEIGHT": its visible frame's corner and its client
@@ -1371,6 +1395,8 @@ int wmain(int argc, wchar_t** argv) {
         CheckSecondInstance(path);
     } else if (group == L"close") {
         CheckClose(path);
+    } else if (group == L"start") {
+        CheckStart();
     } else {
         std::fprintf(stderr, "no group %s\n", Narrow(group).c_str());
         return 2;
