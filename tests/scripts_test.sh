@@ -2,8 +2,9 @@
 # The scripts' own behaviour where it needs neither root nor the network: scripts/test-on's and
 # scripts/release's usage and refusals, which come before they install, mount or build
 # anything; the README's by-hand package line against build_packages; the install's progress
-# lines from apt's output; what a user without sudo is told; the paths told to the user; and the
-# verdicts CTest gives for tests behind the display check.
+# lines from apt's output; what a user without sudo is told; the paths told to the user; the
+# verdicts CTest gives for tests behind the display check; and what in_wine shows of a program
+# whose reset after it fails.
 #   scripts_test.sh SOURCE_DIR CMAKE CTEST
 set -uo pipefail
 source=$1 cmake=$2 ctest=$3
@@ -183,6 +184,25 @@ OFF||exits_0:notrun exits_3:notrun exits_77:notrun
 ON|remote.invalid:0|exits_0:run exits_3:fail exits_77:fail
 ON||exits_0:fail exits_3:fail exits_77:fail
 ROWS
+
+# tests/win32/in_wine in a session of its own whose reset after the program fails (a stand-in
+# for wine whose second "reg add" fails): the program's output is shown all the same, then why
+# the reset failed, and the test fails.
+mkdir "$dir/wine"
+cat >"$dir/wine/wine" <<'EOF'
+#!/bin/sh
+[ "$1" = reg ] || exec "$@"
+[ "$2" = add ] || exit 0
+touch "$(dirname "$0")/added.$$"
+[ "$(ls "$(dirname "$0")" | grep -c '^added\.')" -lt 2 ] || { echo "reg: no registry"; exit 1; }
+EOF
+printf '#!/bin/sh\nexit 0\n' >"$dir/wine/wineserver"
+chmod +x "$dir/wine/wine" "$dir/wine/wineserver"
+out=$("$source/tests/win32/in_wine" --session "$dir/wine/wineserver" 144 "$dir/wine/wine" \
+    /bin/sh -c 'echo "the program said this"; exit 0' 2>&1)
+status=$?
+((status == 1)) && [[ $out == *"the program said this"*"reg: no registry"*"LogPixels not set to 96"* ]] ||
+    fail "in_wine whose reset failed exited $status and said: $out"
 
 ((failures == 0)) && echo "scripts_test: all checks passed"
 exit $((failures != 0))
