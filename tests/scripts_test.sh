@@ -3,10 +3,12 @@
 # scripts/release's usage and refusals, which come before they install, mount or build
 # anything; scripts/check-release on a release's folder and on faults planted in it; the
 # README's by-hand package line against build_packages; the install's progress lines from
-# apt's output; what a user without sudo is told; and the paths told to the user.
-#   scripts_test.sh SOURCE_DIR
+# apt's output; what a user without sudo is told; the paths told to the user; the verdicts
+# CTest gives for tests behind the display check; and what in_wine shows of a program whose
+# reset after it fails.
+#   scripts_test.sh SOURCE_DIR CMAKE CTEST
 set -uo pipefail
-source=$1
+source=$1 cmake=$2 ctest=$3
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -251,6 +253,56 @@ $PWD/tests|$PWD/build/default/app/KORVELLA
 /|$PWD/build/default/app/KORVELLA
 ${PWD}x|$PWD/build/default/app/KORVELLA
 EOF
+
+# Tests behind the display check (tests/test_tools.cmake, tests/with_display.sh) as CTest reports
+# them: skipped only where the check finds no display, and then failed where every tool is
+# required; a test that exits with the skip code itself, 77, failed like any other. A display
+# that is not local passes the check unlooked at, so none is needed here.
+mkdir "$dir/verdicts"
+cat >"$dir/verdicts/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(verdicts NONE)
+enable_testing()
+include($source/tests/test_tools.cmake)
+foreach(code 0 3 77)
+    korvella_test(NAME exits_\${code} NEEDS_DISPLAY COMMAND /bin/sh -c "exit \${code}")
+endforeach()
+EOF
+while IFS='|' read -r require display expected; do
+    build=$dir/verdicts/build-$require-${display:-none}
+    "$cmake" -S "$dir/verdicts" -B "$build" -DKORVELLA_REQUIRE_TEST_TOOLS="$require" >/dev/null ||
+        { fail "the verdicts' project did not configure"; continue; }
+    (cd "$build" && DISPLAY=$display "$ctest" --output-junit results.xml >/dev/null 2>&1)
+    got=$(sed -n 's/.*<testcase name="\([^"]*\)"[^>]*status="\([a-z]*\)".*/\1:\2/p' \
+        "$build/results.xml" | sort | paste -sd ' ')
+    [[ $got == "$expected" ]] ||
+        fail "behind the display check (required $require, DISPLAY '$display') CTest said" \
+            "'$got', not '$expected'"
+done <<'ROWS'
+OFF|remote.invalid:0|exits_0:run exits_3:fail exits_77:fail
+OFF||exits_0:notrun exits_3:notrun exits_77:notrun
+ON|remote.invalid:0|exits_0:run exits_3:fail exits_77:fail
+ON||exits_0:fail exits_3:fail exits_77:fail
+ROWS
+
+# tests/win32/in_wine in a session of its own whose reset after the program fails (a stand-in
+# for wine whose second "reg add" fails): the program's output is shown all the same, then why
+# the reset failed, and the test fails.
+mkdir "$dir/wine"
+cat >"$dir/wine/wine" <<'EOF'
+#!/bin/sh
+[ "$1" = reg ] || exec "$@"
+[ "$2" = add ] || exit 0
+touch "$(dirname "$0")/added.$$"
+[ "$(ls "$(dirname "$0")" | grep -c '^added\.')" -lt 2 ] || { echo "reg: no registry"; exit 1; }
+EOF
+printf '#!/bin/sh\nexit 0\n' >"$dir/wine/wineserver"
+chmod +x "$dir/wine/wine" "$dir/wine/wineserver"
+out=$("$source/tests/win32/in_wine" --session "$dir/wine/wineserver" 144 "$dir/wine/wine" \
+    /bin/sh -c 'echo "the program said this"; exit 0' 2>&1)
+status=$?
+((status == 1)) && [[ $out == *"the program said this"*"reg: no registry"*"LogPixels not set to 96"* ]] ||
+    fail "in_wine whose reset failed exited $status and said: $out"
 
 ((failures == 0)) && echo "scripts_test: all checks passed"
 exit $((failures != 0))

@@ -6,7 +6,7 @@
 //
 //   korvella_driver.exe PATH\KORVELLA.exe GROUP [DPI]
 //   GROUP: window, window_dpi_changed, input, refusals, never_maximized, enter, tip_pointer,
-//          double_click, accessibility, second_instance, close, where
+//          double_click, accessibility, second_instance, close, start, where
 // DPI (96 unless given) is set as the prefix's LogPixels before KORVELLA starts. window checks
 // the geometry at DPI, which the window's monitor must have; window_dpi_changed at whatever
 // DPI wine gives the window's monitor; tip_pointer at DPI, as window.
@@ -107,7 +107,7 @@ int IdOf(const form::Control& control) {
 struct Korvella {
     explicit Korvella(const std::wstring& path) : program(path) {
         window = program.AwaitWindow();
-        if (!Check(window != nullptr, "KORVELLA.exe showed no window")) {
+        if (!Check(window != nullptr, "KORVELLA.exe showed no window: " + program.WhyNoWindow())) {
             return;
         }
         Check(ClassOf(window) == L"KORVELLA",
@@ -434,12 +434,19 @@ int AgainAtSystemDpi() {
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &info)) {
-        std::fputs("the driver could not start itself again\n", stderr);
+        std::fprintf(stderr,
+                     "the driver did not start itself again: CreateProcessW failed with %s\n",
+                     korvella::win32::ErrorText(GetLastError()).c_str());
         return 1;
     }
     WaitForSingleObject(info.hProcess, INFINITE);
     DWORD code = 1;
     GetExitCodeProcess(info.hProcess, &code);
+    // 0 and 1 are its own verdicts, after its summary; anything else ended it before one.
+    if (code > 1) {
+        std::fprintf(stderr, "the driver started again ended with exit code %lu (0x%08lx)\n", code,
+                     code);
+    }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     return static_cast<int>(code);
@@ -1710,6 +1717,30 @@ void CheckClose(const std::wstring& path) {
     }
 }
 
+// --- start: what a test is told when a program shows no window ---------------------------
+
+// A program that does not start and one that ends at once, each without a window: the reason
+// given tells them apart, with CreateProcessW's error or the exit code.
+void CheckStart() {
+    struct Row {
+        const wchar_t* path;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {L"C:\\windows\\no such folder\\none.exe",
+         "it did not start: CreateProcessW failed with error 3 ("},
+        {L"C:\\windows\\system32\\hostname.exe", "it ended with exit code 0 (0x00000000) within "},
+    };
+    for (const Row& row : rows) {
+        Case("no window from " + Narrow(row.path));
+        Program program(row.path);
+        const bool shown = program.AwaitWindow(10s) != nullptr;
+        const std::string why = program.WhyNoWindow();
+        Check(!shown && why.starts_with(row.reason),
+              "the reason given is \"" + why + "\", not one beginning \"" + row.reason + "\"");
+    }
+}
+
 // --- where: a KORVELLA started elsewhere ---------------------------------------------------
 
 // "frame LEFT TOP client LEFT TOP WIDTH HEIGHT": its visible frame's corner and its client
@@ -1783,6 +1814,8 @@ int wmain(int argc, wchar_t** argv) {
         CheckSecondInstance(path);
     } else if (group == L"close") {
         CheckClose(path);
+    } else if (group == L"start") {
+        CheckStart();
     } else {
         std::fprintf(stderr, "no group %s\n", Narrow(group).c_str());
         return 2;

@@ -8,6 +8,7 @@
 #include <psapi.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,18 @@ inline std::wstring TextOf(HWND window) {
     return text;
 }
 
+// Windows' own words for an error code of GetLastError(), with the code: "error 2 (The system
+// cannot find the file specified.)".
+inline std::string ErrorText(DWORD error) {
+    char text[512] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) {
+        text[--length] = '\0';
+    }
+    return "error " + std::to_string(error) + " (" + (length ? text : "no text for it") + ")";
+}
+
 class Program {
 public:
     // Starts `path` with no command line beyond its own name.
@@ -84,6 +97,7 @@ public:
         started_ = Clock::now();
         if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             nullptr, &startup, &info_)) {
+            start_error_ = GetLastError();
             info_ = {};
         }
     }
@@ -129,6 +143,25 @@ public:
     }
     Clock::time_point ShownAt() const { return shown_; }
 
+    // Why there is no window, as far as this side can tell: the program did not start (with
+    // CreateProcessW's error), ended (with its exit code), or runs on without one.
+    std::string WhyNoWindow() const {
+        if (!Started()) {
+            return "it did not start: CreateProcessW failed with " + ErrorText(start_error_);
+        }
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f s",
+                      std::chrono::duration<double>(Clock::now() - started_).count());
+        DWORD code = STILL_ACTIVE;
+        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0 &&
+            GetExitCodeProcess(info_.hProcess, &code)) {
+            char ended[64];
+            std::snprintf(ended, sizeof ended, "it ended with exit code %lu (0x%08lx)", code, code);
+            return ended + std::string(" within ") + seconds + " of its start";
+        }
+        return std::string("it runs, and has shown no window ") + seconds + " after its start";
+    }
+
     // The most memory the process has had in use at once, in bytes; 0 if it cannot be read.
     SIZE_T PeakWorkingSet() const {
         PROCESS_MEMORY_COUNTERS counters{};
@@ -152,6 +185,7 @@ public:
 
 private:
     PROCESS_INFORMATION info_{};
+    DWORD start_error_ = ERROR_SUCCESS;
     Clock::time_point started_;
     Clock::time_point shown_;
 };

@@ -7,6 +7,7 @@ between them.
 Usage: compare_rolls.py NATIVE_PROGRAM WINDOWS_PROGRAM.exe
 """
 import os
+import platform
 import subprocess
 import sys
 import tempfile
@@ -30,8 +31,10 @@ def run_under_wine(program):
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env.update(WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         try:
-            result = subprocess.run(["wine", program], env=env, capture_output=True,
-                                    text=True, timeout=240)
+            # Without address randomness, as tests/win32/in_wine runs wine (it says why).
+            fixed_layout = ["setarch", platform.machine(), "--addr-no-randomize"]
+            result = subprocess.run([*fixed_layout, "wine", program], env=env,
+                                    capture_output=True, text=True, timeout=240)
         finally:
             subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
             subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=60)
