@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "random_source.h"
 #include "roll.h"
@@ -50,30 +51,70 @@ constexpr std::uint64_t FirstOutputOfFace(int face) {
     return low;
 }
 
-// The score steps only where the face reaches 2, 3 and 6: an output below all three scores -1,
-// and each one it reaches adds one. The faces' steps at 4 and 5 leave the score as it is.
-inline constexpr std::uint64_t kFace2 = FirstOutputOfFace(2);
-inline constexpr std::uint64_t kFace3 = FirstOutputOfFace(3);
-inline constexpr std::uint64_t kFace6 = FirstOutputOfFace(6);
+// The faces where the table's score steps up, each by one, found from the table itself: a die
+// scores the table's highest score less one for each of these steps its output lies below. The
+// kernels count a step below with a compare's own result (a carry, a lane of all ones), which
+// is one; a table that changes by anything else between neighbouring faces stops the build here
+// rather than make the kernels slower for every table.
+constexpr int CountScoreSteps() {
+    int steps = 0;
+    for (std::size_t face = 2; face <= kScore.size(); ++face) {
+        const int change = kScore[face - 1] - kScore[face - 2];
+        if (change != 0 && change != 1) {
+            throw "the kernels need a score that stays or steps up by one from face to face";
+        }
+        steps += change;
+    }
+    return steps;
+}
+inline constexpr int kScoreStepCount = CountScoreSteps();
+
+// The first raw output of each face the score steps up at, from the lowest.
+inline constexpr std::array<std::uint64_t, kScoreStepCount> kScoreSteps = [] {
+    std::array<std::uint64_t, kScoreStepCount> steps{};
+    std::size_t step = 0;
+    for (std::size_t face = 2; face <= kScore.size(); ++face) {
+        if (kScore[face - 1] != kScore[face - 2]) {
+            steps[step++] = FirstOutputOfFace(static_cast<int>(face));
+        }
+    }
+    return steps;
+}();
 
 // The scalar kernel scores an output by the quarter of the range it lies in, its top two bits:
-// each quarter holds at most one of the three steps, so one compare there and the count of the
+// each quarter may hold at most one of the steps, so one compare there and the count of the
 // steps above the whole quarter give the steps the output lies below.
 inline constexpr std::uint64_t kQuarter = std::uint64_t{1} << 62;
-static_assert(kFace2 < kQuarter && kQuarter <= kFace3 && kFace3 < 2 * kQuarter &&
-              3 * kQuarter <= kFace6);
-// The step inside each quarter; the third has none, and nothing lies below 0.
-inline constexpr std::array<std::uint64_t, 4> kStepInQuarter{kFace2, kFace3, 0, kFace6};
+constexpr std::uint64_t LastOutputOfQuarter(std::size_t quarter) {
+    return quarter * kQuarter + (kQuarter - 1);
+}
+
+// The step inside each quarter, where it has one, and 0, which no output lies below, where it
+// has none.
+inline constexpr std::array<std::uint64_t, 4> kStepInQuarter = [] {
+    std::array<std::uint64_t, 4> in_quarter{};
+    for (const std::uint64_t step : kScoreSteps) {
+        const std::size_t quarter = step / kQuarter;
+        if (in_quarter[quarter] != 0) {
+            throw "the scalar kernel needs each quarter of the outputs to hold one step at most";
+        }
+        in_quarter[quarter] = step;
+    }
+    return in_quarter;
+}();
 
 // The scalar kernel's tally: its high part counts the dice, from -dice up to 0 with the last
-// one, and its low 17 bits gather the steps below, at most 3 * 32767 < 2^17. What a die in each
-// quarter adds before its compare: one die, and the steps above the whole quarter.
+// one, and its low 17 bits gather the steps below, which 32767 dice keep under 2^17. What a die
+// in each quarter adds before its compare: one die, and the steps above the whole quarter.
 inline constexpr int kTallyDieShift = 17;
+static_assert(std::int64_t{kScoreStepCount} * 32767 < (std::int64_t{1} << kTallyDieShift));
 inline constexpr std::array<std::uint64_t, 4> kTallyOfQuarter = [] {
-    constexpr std::array<std::uint64_t, 4> kStepsAboveQuarter{2, 1, 1, 0};
     std::array<std::uint64_t, 4> tally{};
     for (std::size_t quarter = 0; quarter < tally.size(); ++quarter) {
-        tally[quarter] = (std::uint64_t{1} << kTallyDieShift) + kStepsAboveQuarter[quarter];
+        tally[quarter] = std::uint64_t{1} << kTallyDieShift;
+        for (const std::uint64_t step : kScoreSteps) {
+            tally[quarter] += step > LastOutputOfQuarter(quarter) ? 1 : 0;
+        }
     }
     return tally;
 }();
@@ -90,8 +131,8 @@ inline std::uint64_t AddWithCarry(std::uint64_t sum, std::uint64_t addend, bool 
 #endif
 }
 
-// The portable kernel: the net successes of `dice` dice (none below 1). A die scores 2 minus
-// the steps its output lies below.
+// The portable kernel: the net successes of `dice` dice (none below 1). A die scores the
+// highest score less the steps its output lies below.
 //
 // A local copy keeps the engine in registers: stores through `words` could otherwise alias it.
 // The loop ends on the sign of the tally's last add, once every die is counted.
@@ -108,28 +149,35 @@ int ScalarSuccessCount(int dice, Words& words) {
         tally = AddWithCarry(tally, kTallyOfQuarter[quarter], output < kStepInQuarter[quarter]);
     } while (static_cast<std::int64_t>(tally) < 0);
     words = local;
-    return 2 * dice - static_cast<int>(tally);
+    return kHighestScore * dice - static_cast<int>(tally);
 }
 
 #ifdef KORVELLA_AVX2_KERNEL
 // Four of the engine's words scrambled and scored in vector registers: minus the steps each
-// output lies below, lane by lane. AVX2 compares 64-bit lanes as signed only; flipping the top
-// bit of both sides turns that into the unsigned order, and a lane below a step compares as all
-// ones, -1. Built for AVX2 like its caller, which nothing without the attribute (a lambda, say)
-// could be inlined into.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MinusStepsBelow(__m256i x) {
+// output lies below, lane by lane, one compare a step. AVX2 compares 64-bit lanes as signed
+// only; flipping the top bit of both sides turns that into the unsigned order, and a lane below
+// a step compares as all ones, -1. Built for AVX2 like its caller, which nothing without the
+// attribute (a lambda, say) could be inlined into.
+template <std::size_t... Step>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MinusStepsBelow(
+    __m256i x, std::index_sequence<Step...>) {
     constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
     // Xoshiro256::Scramble: times 5, rotate left by 7, times 9.
     x = _mm256_add_epi64(x, _mm256_slli_epi64(x, 2));
     x = _mm256_or_si256(_mm256_slli_epi64(x, 7), _mm256_srli_epi64(x, 57));
     x = _mm256_add_epi64(x, _mm256_slli_epi64(x, 3));
     x = _mm256_xor_si256(x, _mm256_set1_epi64x(static_cast<long long>(kTop)));
-    const __m256i step2 = _mm256_set1_epi64x(static_cast<long long>(kFace2 ^ kTop));
-    const __m256i step3 = _mm256_set1_epi64x(static_cast<long long>(kFace3 ^ kTop));
-    const __m256i step6 = _mm256_set1_epi64x(static_cast<long long>(kFace6 ^ kTop));
-    return _mm256_add_epi64(
-        _mm256_add_epi64(_mm256_cmpgt_epi64(step2, x), _mm256_cmpgt_epi64(step3, x)),
-        _mm256_cmpgt_epi64(step6, x));
+    __m256i minus_below = _mm256_setzero_si256();
+    ((minus_below = _mm256_add_epi64(
+          minus_below,
+          _mm256_cmpgt_epi64(
+              _mm256_set1_epi64x(static_cast<long long>(kScoreSteps[Step] ^ kTop)), x))),
+     ...);
+    return minus_below;
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MinusStepsBelow(__m256i x) {
+    return MinusStepsBelow(x, std::make_index_sequence<kScoreStepCount>{});
 }
 
 // The AVX2 kernel: the engine steps one word at a time, as it must, and every four words are
@@ -163,8 +211,8 @@ template <WordSource Words>
                                          _mm256_extracti128_si256(minus_below, 1));
     const std::int64_t sum = _mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1);
     words = local;
-    // A die scores 2 minus the steps its output lies below.
-    return 2 * (dice - left) + static_cast<int>(sum) + ScalarSuccessCount(left, words);
+    // A die scores the highest score less the steps its output lies below.
+    return kHighestScore * (dice - left) + static_cast<int>(sum) + ScalarSuccessCount(left, words);
 }
 #endif
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -30,13 +31,19 @@ constexpr int Face(double fraction) {
 // The change of the count for faces 1 to 6.
 inline constexpr std::array<int, 6> kScore{-1, 0, 1, 1, 1, 2};
 
-// What one die adds to a roll's tally: one in the high half, for the die, and its score plus
-// one in the low half, for the count. The low half never goes negative, so it never borrows
-// from the high half, and 32767 dice add at most 3 * 32767 to it, so it never carries.
+// The lowest change of the count in the table, and the highest.
+inline constexpr int kLowestScore = *std::ranges::min_element(kScore);
+inline constexpr int kHighestScore = *std::ranges::max_element(kScore);
+
+// What one die adds to a roll's tally: one in the high half, for the die, and its score less
+// the lowest score in the low half, for the count. The low half never goes negative, so it
+// never borrows from the high half, and 32767 dice add at most 32767 times the table's spread to
+// it, which must stay below 2^32 so that it never carries.
+static_assert(std::int64_t{kHighestScore - kLowestScore} * 32767 < (std::int64_t{1} << 32));
 inline constexpr std::array<std::int64_t, 6> kTally = [] {
     std::array<std::int64_t, 6> tally{};
     for (std::size_t i = 0; i < tally.size(); ++i) {
-        tally[i] = (std::int64_t{1} << 32) + kScore[i] + 1;
+        tally[i] = (std::int64_t{1} << 32) + kScore[i] - kLowestScore;
     }
     return tally;
 }();
@@ -47,7 +54,7 @@ inline constexpr std::array<std::int64_t, 6> kTally = [] {
 // This is the program's inner loop, so each die costs a single add from a read-only table
 // (a table is also why there are no branches for random faces to mispredict). The tally's high
 // half counts up from -dice and reaches 0 with the last die, which ends the loop on the add's
-// own sign; its low half is then the count plus one for every die.
+// own sign; its low half is then the count less the lowest score for every die.
 template <FractionSource Source>
 int SuccessCount(std::int16_t dice, Source& source) {
     if (dice < 1) {
@@ -57,7 +64,7 @@ int SuccessCount(std::int16_t dice, Source& source) {
     do {
         tally += kTally[static_cast<unsigned>(Face(source.NextFraction()) - 1)];
     } while (tally < 0);
-    return static_cast<int>(tally) - dice;
+    return static_cast<int>(tally) + kLowestScore * dice;
 }
 
 class RandomSource;
