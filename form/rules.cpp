@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace korvella::form {
 
@@ -41,12 +42,7 @@ Point TipPlace(Size tip, const Rect& upper, const Rect& lower, Point pointer,
             placed.top = pointer.y + 1;  // below it
         }
     }
-    // Onto the work area; where it is too small, its left and top edges win.
-    placed.left = std::min(placed.left, Right(work_area) - tip.width);
-    placed.left = std::max(placed.left, work_area.left);
-    placed.top = std::min(placed.top, Bottom(work_area) - tip.height);
-    placed.top = std::max(placed.top, work_area.top);
-    return {placed.left, placed.top};
+    return OntoArea(placed, work_area);
 }
 
 std::optional<Point> PlaceBeside(std::span<const Rect> others, Size frame, int step,
@@ -69,6 +65,72 @@ std::optional<Point> PlaceBeside(std::span<const Rect> others, Size frame, int s
         }
     }
     return std::nullopt;
+}
+
+namespace {
+
+int Nearest(double pixels) {
+    return static_cast<int>(std::floor(pixels + 0.5));
+}
+
+}  // namespace
+
+Rect ToDevicePixels(const Rect& scaled, Point origin, double scale) {
+    return {origin.x + Nearest((scaled.left - origin.x) * scale),
+            origin.y + Nearest((scaled.top - origin.y) * scale), Nearest(scaled.width * scale),
+            Nearest(scaled.height * scale)};
+}
+
+Point FromDevicePixels(Point device, Point origin, double scale) {
+    return {origin.x + Nearest((device.x - origin.x) / scale),
+            origin.y + Nearest((device.y - origin.y) / scale)};
+}
+
+Size RoomOf(const MustFit& text, int dpi, std::optional<Size> drawn, int margin) {
+    const Rect place = ToPixels(text.control->twips, dpi);
+    // The margin at 96 dpi, scaled as the form's twips are.
+    const int edge = ToPixels(margin * 15, dpi);
+    switch (text.control->kind) {
+        case Kind::Label:
+            return {text.box != nullptr ? ToPixels(text.box->twips.left, dpi) - place.left
+                                        : place.width,
+                    place.height};
+        case Kind::TextBox: {
+            const Size line = drawn.value_or(Size{place.width, place.height});
+            return {line.width - 2 * edge - 1, line.height};
+        }
+        case Kind::PushButton: {
+            const Size inside = drawn.value_or(Size{place.width, place.height});
+            return {inside.width - 2 * edge, inside.height - 2 * edge};
+        }
+    }
+    return {0, 0};
+}
+
+std::optional<Point> ClientBeside(const BesideMeasures& measures) {
+    const Margins& frame = measures.frame;
+    const Size outer{measures.client.width + frame.left + frame.right,
+                     measures.client.height + frame.top + frame.bottom};
+    std::vector<Rect> rooms;
+    rooms.reserve(measures.work_areas.size());
+    for (const WorkArea& area : measures.work_areas) {
+        rooms.push_back(ToDevicePixels(area.room, area.origin, area.scale));
+    }
+    const std::optional<Point> corner =
+        PlaceBeside(measures.others, outer,
+                    TitleBarHeight(frame, Nearest(measures.title_bar * measures.scale)), rooms);
+    if (!corner) {
+        return std::nullopt;
+    }
+    const Point client{corner->x + frame.left, corner->y + frame.top};
+    const Rect placed{corner->x, corner->y, outer.width, outer.height};
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        if (Contains(rooms[i], placed)) {
+            const WorkArea& area = measures.work_areas[i];
+            return FromDevicePixels(client, area.origin, area.scale);
+        }
+    }
+    return client;  // PlaceBeside puts it on one of them
 }
 
 std::string ResultAnnouncement(std::string_view result) {

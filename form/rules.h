@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -61,7 +62,70 @@ constexpr bool Overlap(const Rect& a, const Rect& b) {
            b.left < Right(a) && a.top < Bottom(b) && b.top < Bottom(a);
 }
 
+// Where `placed` goes so that it lies wholly on `area`, moved no further than it must; where
+// the area is too small for it, its left and top edges win, so that a title bar, or a tip's
+// start, shows.
+constexpr Point OntoArea(const Rect& placed, const Rect& area) {
+    return {std::max(std::min(placed.left, Right(area) - placed.width), area.left),
+            std::max(std::min(placed.top, Bottom(area) - placed.height), area.top)};
+}
+
+// --- the frame -----------------------------------------------------------------------------
+
+// How far a frame reaches beyond the client area it holds, on each side.
+struct Margins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    friend constexpr bool operator==(const Margins&, const Margins&) = default;
+};
+
+// The margins of `frame` around `client`, both on the screen.
+constexpr Margins MarginsOf(const Rect& frame, const Rect& client) {
+    return {client.left - frame.left, client.top - frame.top, Right(frame) - Right(client),
+            Bottom(frame) - Bottom(client)};
+}
+
+// The title bar's height, with the frame's edge above it: how far `frame` reaches above the
+// client area, where it has a title bar (it reaches further above than below); else
+// `fallback`, the toolkit's idea of one, for a window manager that draws a border alone or
+// nothing.
+constexpr int TitleBarHeight(const Margins& frame, int fallback) {
+    return frame.top > frame.bottom ? frame.top : fallback;
+}
+
+// Where the top-left corner of `whole`, the rectangle a window system moves, goes so that the
+// top-left corner of `part`, the part of it that must land at `place`, lies there: on Windows
+// the frame the user sees within the one the system places (whose invisible borders reach
+// beyond it), or the client area within the frame.
+constexpr Point PlaceOf(const Rect& whole, const Rect& part, Point place) {
+    return {whole.left + place.x - part.left, whole.top + place.y - part.top};
+}
+
+// --- scaled pixels -------------------------------------------------------------------------
+
+// A toolkit that scales (Qt) gives each screen's rectangles in scaled pixels, `scale` device
+// pixels to one, about the screen's top-left corner, which is the same in both: a screen right
+// of another begins where the device pixels say. A rectangle so scaled, in device pixels, and
+// a device pixel's point back in scaled ones, each to the nearest pixel (halves up, as the
+// toolkit rounds).
+Rect ToDevicePixels(const Rect& scaled, Point origin, double scale);
+Point FromDevicePixels(Point device, Point origin, double scale);
+
 // --- the font ------------------------------------------------------------------------------
+
+// A font's size in points from its characters' height in pixels at `dpi`; and the height in
+// whole pixels, to the nearest, of `points` at `dpi`, as a font is asked for.
+constexpr double PointsOf(int pixels, int dpi) {
+    return pixels * 72.0 / dpi;
+}
+
+constexpr int PixelsOf(double points, int dpi) {
+    const double pixels = points * dpi / 72;
+    return pixels >= 0 ? static_cast<int>(pixels + 0.5) : -static_cast<int>(-pixels + 0.5);
+}
 
 // The sizes the window's font is fitted on: multiples of half a point, never below 6 points.
 inline constexpr double kFontStep = 0.5;
@@ -127,6 +191,15 @@ constexpr std::array<MustFit, CountTextsToFit()> TextsToFit() {
 // Every text the font must fit, in the order of the controls.
 inline constexpr auto kMustFit = detail::TextsToFit();
 
+// The room, in pixels at `dpi`, that `text` has in its control, laid out at that dpi. A
+// label's reaches from its left edge to the left edge of the box it names, as tall as the
+// label. A box's is `drawn`, the rectangle the box draws its text in as the toolkit measures
+// it, less `margin` at either end (a toolkit's own margin within that rectangle, in pixels at
+// 96 dpi) and one pixel for the caret after the last character: text that does not fit there
+// scrolls, and with the caret at its end its start goes. A button's is its place less its
+// edges, `margin` pixels at 96 dpi on every side, or, where the toolkit measures it, `drawn`.
+Size RoomOf(const MustFit& text, int dpi, std::optional<Size> drawn, int margin);
+
 // --- the failure tip -----------------------------------------------------------------------
 
 // Where the failure tip of `tip`'s size goes (its top-left corner): in the gap between the
@@ -146,6 +219,33 @@ Point TipPlace(Size tip, const Rect& upper, const Rect& lower, Point pointer,
 // along, and wholly on one of `work_areas`. Nothing where none leaves room.
 std::optional<Point> PlaceBeside(std::span<const Rect> others, Size frame, int step,
                                  std::span<const Rect> work_areas);
+
+// What a window measures for its place beside the program's other windows: device pixels (the
+// X server's, Windows'), except where said.
+struct WorkArea {
+    Rect room;           // in the toolkit's scaled pixels
+    Point origin{0, 0};  // the screen's top-left corner, the same in scaled and device pixels
+    double scale = 1;    // device pixels to a scaled one
+};
+
+struct BesideMeasures {
+    std::span<const Rect> others;  // the frames of the program's other windows showing
+    Size client;                   // the window's own client area
+    // How far the window manager's frame reaches around a client area of the program's: the
+    // window's own, or one of the others', framed alike.
+    Margins frame;
+    // The toolkit's own title bar's height, for a frame without one, in the window's scaled
+    // pixels, `scale` device pixels to one.
+    int title_bar = 0;
+    double scale = 1;
+    std::span<const WorkArea> work_areas;
+};
+
+// Where the client area of a window of the program goes (its top-left corner, in the scaled
+// pixels of the work area it lands on) so that its frame covers none of the others: the frame
+// placed by PlaceBeside, a title bar's height (TitleBarHeight) along, wholly on one of the work
+// areas. Nothing where none leaves room.
+std::optional<Point> ClientBeside(const BesideMeasures& measures);
 
 // --- the trait box and the announcement ----------------------------------------------------
 

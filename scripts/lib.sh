@@ -55,6 +55,15 @@ test_packages+=(i3-wm bspwm dwm sway wtype imagemagick)
 test_packages+=(qt6-translations-l10n)
 
 say() { printf 'korvella: %s\n' "$*" >&2; }
+# Words as a sentence lists them: "a", "a and b", "a, b and c".
+words_and() {
+    local words=("$@") last
+    last=${words[-1]}
+    unset 'words[-1]'
+    ((${#words[@]})) || { echo "$last"; return; }
+    local IFS=,
+    echo "${words[*]} and $last" | sed 's/,/, /g'
+}
 
 # The packages of the README's by-hand build: its indented apt-get line that installs cmake,
 # with the lines it continues onto. CI holds them to build_packages and installs them as written.
@@ -214,4 +223,19 @@ ensure_display() {
     done
     say "openbox did not start"
     exit 1
+}
+
+# Signs IN into OUT with the GnuPG key KEY (as gpg --local-user takes it), detached
+# (--detach-sign) or in the file (--clearsign), armored. The signature records one time, the
+# source's, or the key's own where that is later (gpg refuses to sign before its key was made),
+# so that one key signs one file with the same bytes every time: EdDSA and RSA keys sign
+# deterministically, DSA and ECDSA keys with a random number of their own.
+sign_file() {
+    local key=$1 how=$2 in=$3 out=$4 time=${SOURCE_DATE_EPOCH:?} created
+    for created in $(gpg --with-colons --list-secret-keys "$key" 2>/dev/null |
+        awk -F: '$1 == "sec" || $1 == "ssb" { print $6 }'); do
+        ((created > time)) && time=$created
+    done
+    gpg --quiet --faked-system-time "$time!" --local-user "$key" --digest-algo SHA512 \
+        --armor "$how" --output "$out" "$in" 2> >(grep -v 'faked system time' >&2)
 }

@@ -5,6 +5,11 @@
 #include <QScopeGuard>
 
 #include <signal.h>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 
 #include "run_to_end.h"
 
@@ -130,6 +135,20 @@ QRect OuterFrame(const QString& window) {
             WindowInfo(*info, "Width") + 2 * border, WindowInfo(*info, "Height") + 2 * border};
 }
 
+// The frame the window manager says it puts around a window: its client area with the frame's
+// extents (_NET_FRAME_EXTENTS); empty where it says none.
+QRect WindowManagerFrame(const QString& window) {
+    const std::optional<QString> info = RunToEnd("xwininfo", {"-id", window});
+    const QList<qlonglong> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
+    if (!info || extents.size() != 4) {
+        return {};
+    }
+    return QRect(WindowInfo(*info, "Absolute upper-left X"),
+                 WindowInfo(*info, "Absolute upper-left Y"), WindowInfo(*info, "Width"),
+                 WindowInfo(*info, "Height"))
+        .adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
 // The window that has the X input focus, as xdotool prints its id; empty where it cannot say.
 QString InputFocus() {
     return RunToEnd("xdotool", {"getwindowfocus", "-f"}).value_or(QString()).trimmed();
@@ -234,6 +253,74 @@ private:
     QString text;
 };
 
+// A panel along the left, right or top edge of the screen, as a desktop's dock or task bar is: a
+// window of the dock type that reserves its width or height along that edge
+// (_NET_WM_STRUT_PARTIAL), which the window manager leaves out of the room for windows. Gone with
+// its connection.
+class Panel {
+public:
+    enum Edge { Left, Right, Top };
+
+    Panel(Edge edge, int thickness) : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_)) {
+            return;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const int width = edge == Top ? screen->width_in_pixels : thickness;
+        const int height = edge == Top ? thickness : screen->height_in_pixels;
+        const int left = edge == Right ? screen->width_in_pixels - thickness : 0;
+        const xcb_window_t window = xcb_generate_id(connection_);
+        const std::uint32_t background = screen->black_pixel;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root,
+                          std::int16_t(left), 0, std::uint16_t(width), std::uint16_t(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                          &background);
+        const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dock);
+        // left, right, top, bottom; then each one's start and end along its edge.
+        std::array<std::uint32_t, 12> strut{};
+        if (edge == Left) {
+            strut[0] = std::uint32_t(thickness);
+            strut[5] = std::uint32_t(height - 1);
+        } else if (edge == Right) {
+            strut[1] = std::uint32_t(thickness);
+            strut[7] = std::uint32_t(height - 1);
+        } else {
+            strut[2] = std::uint32_t(thickness);
+            strut[9] = std::uint32_t(width - 1);
+        }
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window,
+                            atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12, strut.data());
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_STRUT"),
+                            XCB_ATOM_CARDINAL, 32, 4, strut.data());
+        // At its edge, where the program says (USPosition, PPosition): a window manager places
+        // a window that says nothing, a dock too, where it likes.
+        std::array<std::uint32_t, 18> hints{1 | 4, std::uint32_t(left)};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
+        xcb_map_window(connection_, window);
+        xcb_flush(connection_);
+    }
+    ~Panel() { xcb_disconnect(connection_); }
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+    bool made() const { return xcb_connection_has_error(connection_) == 0; }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::uint16_t(qstrlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* connection_;
+};
+
 }  // namespace
 
 // Starts the real KORVELLA and handles it through the X server and the window manager, as a
@@ -258,11 +345,14 @@ private slots:
     void returnsFromAChangeWhileBusy();
     void fillsItsTileWhenTiled();
     void opensBesideAnotherInstance();
+    void opensBesideAnotherInstanceBesideAPanel_data();
+    void opensBesideAnotherInstanceBesideAPanel();
     void runsOnWaylandAlone();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
 
 private:
+    QString startFirst(const QProcessEnvironment& environment);
     QRect availableArea() const;
     QRect clientArea() const;
     QRect frame() const;
@@ -679,6 +769,99 @@ void AppTest::opensBesideAnotherInstance() {
              int(kSize.width() * Scale()));
     second.kill();
     second.waitForFinished();
+}
+
+void AppTest::opensBesideAnotherInstanceBesideAPanel_data() {
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("thickness");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<bool>("right");  // the second goes right of the first, else below
+
+    // The layout's place is (129, 110), (258, 220) at scale 2: a panel 500 px wide on the
+    // left, or one above, moves the first window onto the room left. Right of the first there
+    // is room but at scale 2 beside the panel on the left, 1280 px across.
+    // clang-format off
+    QTest::addRow("panel on the left") << int(Panel::Left) << 500 << "1" << true;
+    QTest::addRow("panel on the left, scale 2") << int(Panel::Left) << 500 << "2" << false;
+    QTest::addRow("panel above") << int(Panel::Top) << 200 << "1" << true;
+    QTest::addRow("panel above, scale 2") << int(Panel::Top) << 300 << "2" << true;
+    // The screen has room right of the first, the room left beside the panel has none.
+    QTest::addRow("panel on the right, scale 2") << int(Panel::Right) << 500 << "2" << false;
+    // clang-format on
+}
+
+// With a panel that takes part of the screen, so that the room for windows does not start at
+// the screen's corner, the first window shows at the room's edge, and a second exactly where
+// it goes beside it: right of its frame, one title bar lower; or where there is no room there,
+// below it, one title bar along.
+void AppTest::opensBesideAnotherInstanceBesideAPanel() {
+    QFETCH(int, edge);
+    QFETCH(int, thickness);
+    QFETCH(QString, scale);
+    QFETCH(bool, right);
+    if (WindowManager() != "Openbox") {
+        QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
+    }
+    cleanup();  // the first instance starts once the panel is there
+    const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
+                       WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Height"));
+    Panel panel(Panel::Edge(edge), thickness);
+    QVERIFY2(panel.made(), "no connection to the X server for the panel");
+    const QRect room = edge == Panel::Left    ? screen.adjusted(thickness, 0, 0, 0)
+                       : edge == Panel::Right ? screen.adjusted(0, 0, -thickness, 0)
+                                              : screen.adjusted(0, thickness, 0, 0);
+    QTRY_COMPARE(availableArea(), room);
+
+    QProcessEnvironment environment = korvella.processEnvironment();
+    environment.insert("QT_SCALE_FACTOR", scale);
+    window = startFirst(environment);
+    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
+    QTRY_VERIFY2(room.contains(WindowManagerFrame(window)),
+                 qPrintable(Describe(WindowManagerFrame(window), room)));
+    const QList<qlonglong> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
+    QCOMPARE(extents.size(), 4);
+    const int titleBar = int(extents[2]);
+    QVERIFY2(titleBar > int(extents[3]), "openbox draws a title bar");
+    const QRect frame = WindowManagerFrame(window);
+    QCOMPARE(frame.width(), int(210 * scale.toDouble() + extents[0] + extents[1]));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
+    QVERIFY(second.waitForStarted());
+    const auto end = qScopeGuard([&second] {
+        second.kill();
+        second.waitForFinished();
+    });
+    const QString other = ShownWindow(second);
+    QVERIFY(!other.isEmpty());
+    const QPoint beside = right ? QPoint(frame.x() + frame.width(), frame.y() + titleBar)
+                                : QPoint(frame.x() + titleBar, frame.y() + frame.height());
+    // Qt places a window at scale 2 on even device pixels only: one pixel further away there.
+    const int slack = int(scale.toDouble()) - 1;
+    const auto placed = [&] {
+        const QRect shown = WindowManagerFrame(other);
+        const QPoint off = shown.topLeft() - beside;
+        return shown.size() == frame.size() && off.x() >= 0 && off.x() <= slack && off.y() >= 0 &&
+               off.y() <= slack;
+    };
+    QTRY_VERIFY2(placed(), qPrintable(QString("%1 beside %2, not at %3,%4")
+                                          .arg(Shown(WindowManagerFrame(other)), Shown(frame))
+                                          .arg(beside.x())
+                                          .arg(beside.y())));
+    QVERIFY(room.contains(WindowManagerFrame(other)));
+    QCOMPARE(WindowManagerFrame(window), frame);
+}
+
+// Starts KORVELLA in `environment` as the test's first instance, and returns its window once
+// shown, or nothing.
+QString AppTest::startFirst(const QProcessEnvironment& environment) {
+    korvella.setProcessEnvironment(environment);
+    korvella.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
+    if (!korvella.waitForStarted()) {
+        return {};
+    }
+    return ShownWindow(korvella);
 }
 
 // What the window shows, as the X server has it, in device pixels.

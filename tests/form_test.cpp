@@ -24,15 +24,40 @@ char* toString(const std::optional<Point>& point) {
     return point ? toString(*point) : qstrdup("nowhere");
 }
 
+char* toString(const Size& size) {
+    return QTest::toString(QStringLiteral("%1x%2").arg(size.width).arg(size.height));
+}
+
+char* toString(const Rect& rect) {
+    return QTest::toString(QStringLiteral("%1,%2 %3x%4")
+                               .arg(rect.left)
+                               .arg(rect.top)
+                               .arg(rect.width)
+                               .arg(rect.height));
+}
+
+char* toString(const Margins& margins) {
+    return QTest::toString(QStringLiteral("left %1, top %2, right %3, bottom %4")
+                               .arg(margins.left)
+                               .arg(margins.top)
+                               .arg(margins.right)
+                               .arg(margins.bottom));
+}
+
 }  // namespace korvella::form
 
 using Rects = std::vector<form::Rect>;
+using WorkAreas = std::vector<form::WorkArea>;
+using Drawn = std::optional<form::Size>;
 using Place = std::optional<form::Point>;
 Q_DECLARE_METATYPE(form::Rect)
 Q_DECLARE_METATYPE(form::Point)
 Q_DECLARE_METATYPE(form::Size)
 Q_DECLARE_METATYPE(Rects)
 Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(form::Margins)
+Q_DECLARE_METATYPE(WorkAreas)
+Q_DECLARE_METATYPE(Drawn)
 
 namespace {
 
@@ -81,6 +106,19 @@ private slots:
 
     void placeBeside_data();
     void placeBeside();
+    void frameMargins_data();
+    void frameMargins();
+    void placeOf_data();
+    void placeOf();
+    void devicePixels_data();
+    void devicePixels();
+    void clientBeside_data();
+    void clientBeside();
+
+    void roomOf_data();
+    void roomOf();
+    void fontPixels_data();
+    void fontPixels();
 
     void traitBoxTakes_data();
     void traitBoxTakes();
@@ -164,6 +202,7 @@ void FormTest::textsToFit() {
 }
 
 void FormTest::tipPlace_data() {
+    QTest::addColumn<form::Point>("origin");  // the client area's top-left corner
     QTest::addColumn<form::Size>("tip");
     QTest::addColumn<form::Point>("pointer");
     QTest::addColumn<form::Rect>("workArea");
@@ -173,36 +212,47 @@ void FormTest::tipPlace_data() {
     // the tip 230 wide from the trait box's left edge, 188. A 19 px tall tip halfway down the
     // gap covers rows 144 to 162.
     const form::Size tip{230, 19};
+    const form::Point kAt100{100, 100};
     // clang-format off
-    QTest::addRow("pointer away") << tip << form::Point{600, 600} << kScreen << form::Point{188, 144};
-    QTest::addRow("pointer in the gap, above the tip") << tip << form::Point{247, 143} << kScreen << form::Point{188, 144};
-    QTest::addRow("pointer on the tip's first row") << tip << form::Point{247, 144} << kScreen << form::Point{188, 145};
-    QTest::addRow("pointer level with its middle") << tip << form::Point{247, 153} << kScreen << form::Point{188, 154};
-    QTest::addRow("pointer below its middle") << tip << form::Point{247, 154} << kScreen << form::Point{188, 135};
-    QTest::addRow("pointer on the tip's last row") << tip << form::Point{247, 162} << kScreen << form::Point{188, 143};
-    QTest::addRow("pointer just left of the tip") << tip << form::Point{187, 150} << kScreen << form::Point{188, 144};
-    QTest::addRow("pointer just right of the tip") << tip << form::Point{418, 150} << kScreen << form::Point{188, 144};
-    QTest::addRow("pointer on its right column") << tip << form::Point{417, 150} << kScreen << form::Point{188, 151};
+    QTest::addRow("pointer away") << kAt100 << tip << form::Point{600, 600} << kScreen << form::Point{188, 144};
+    QTest::addRow("pointer in the gap, above the tip") << kAt100 << tip << form::Point{247, 143} << kScreen << form::Point{188, 144};
+    QTest::addRow("pointer on the tip's first row") << kAt100 << tip << form::Point{247, 144} << kScreen << form::Point{188, 145};
+    QTest::addRow("pointer level with its middle") << kAt100 << tip << form::Point{247, 153} << kScreen << form::Point{188, 154};
+    QTest::addRow("pointer below its middle") << kAt100 << tip << form::Point{247, 154} << kScreen << form::Point{188, 135};
+    QTest::addRow("pointer on the tip's last row") << kAt100 << tip << form::Point{247, 162} << kScreen << form::Point{188, 143};
+    QTest::addRow("pointer just left of the tip") << kAt100 << tip << form::Point{187, 150} << kScreen << form::Point{188, 144};
+    QTest::addRow("pointer just right of the tip") << kAt100 << tip << form::Point{418, 150} << kScreen << form::Point{188, 144};
+    QTest::addRow("pointer on its right column") << kAt100 << tip << form::Point{417, 150} << kScreen << form::Point{188, 151};
     // A tip reckoned 14 px tall takes rows 146 to 159, clear of a pointer on row 162: the tip
     // as wine draws it, 19 px tall, must go above it.
-    QTest::addRow("14 px tip, pointer on row 162") << form::Size{230, 14} << form::Point{247, 162} << kScreen << form::Point{188, 146};
-    QTest::addRow("19 px tip, pointer on row 162") << tip << form::Point{247, 162} << kScreen << form::Point{188, 143};
+    QTest::addRow("14 px tip, pointer on row 162") << kAt100 << form::Size{230, 14} << form::Point{247, 162} << kScreen << form::Point{188, 146};
+    QTest::addRow("19 px tip, pointer on row 162") << kAt100 << tip << form::Point{247, 162} << kScreen << form::Point{188, 143};
     // A work area smaller than the window: the tip stays wholly on it, its left and top edges
     // first.
-    QTest::addRow("work area ends left of the tip's end") << tip << form::Point{600, 600} << form::Rect{0, 0, 300, 1024} << form::Point{70, 144};
-    QTest::addRow("work area ends above the tip's end") << tip << form::Point{600, 600} << form::Rect{0, 0, 1280, 150} << form::Point{188, 131};
-    QTest::addRow("work area begins right of the boxes") << tip << form::Point{600, 600} << form::Rect{200, 0, 1080, 1024} << form::Point{200, 144};
-    QTest::addRow("work area narrower than the tip") << tip << form::Point{600, 600} << form::Rect{150, 120, 100, 10} << form::Point{150, 120};
+    QTest::addRow("work area ends left of the tip's end") << kAt100 << tip << form::Point{600, 600} << form::Rect{0, 0, 300, 1024} << form::Point{70, 144};
+    QTest::addRow("work area ends above the tip's end") << kAt100 << tip << form::Point{600, 600} << form::Rect{0, 0, 1280, 150} << form::Point{188, 131};
+    QTest::addRow("work area begins right of the boxes") << kAt100 << tip << form::Point{600, 600} << form::Rect{200, 0, 1080, 1024} << form::Point{200, 144};
+    QTest::addRow("work area narrower than the tip") << kAt100 << tip << form::Point{600, 600} << form::Rect{150, 120, 100, 10} << form::Point{150, 120};
+    // A monitor right of another, its work area from x = 1280 to 2560: the tip stays on it at
+    // either end, and goes no further than it must.
+    const form::Rect right{1280, 0, 1280, 1024};
+    QTest::addRow("on the right monitor, at its right edge") << form::Point{2400, 100} << tip << form::Point{600, 600} << right << form::Point{2330, 144};
+    QTest::addRow("on the right monitor, at its left edge") << form::Point{1150, 100} << tip << form::Point{600, 600} << right << form::Point{1280, 144};
+    QTest::addRow("on the right monitor, whole") << form::Point{1500, 100} << tip << form::Point{600, 600} << right << form::Point{1588, 144};
+    // A work area that begins below a panel and ends right of the window, short of the tip.
+    QTest::addRow("work area from (50, 130) to (350, 1024)") << kAt100 << tip << form::Point{600, 600} << form::Rect{50, 130, 300, 894} << form::Point{120, 144};
+    QTest::addRow("the tip ends exactly at the work area's right edge") << kAt100 << tip << form::Point{600, 600} << form::Rect{0, 0, 418, 1024} << form::Point{188, 144};
     // clang-format on
 }
 
 void FormTest::tipPlace() {
+    QFETCH(form::Point, origin);
     QFETCH(form::Size, tip);
     QFETCH(form::Point, pointer);
     QFETCH(form::Rect, workArea);
     QFETCH(form::Point, placed);
 
-    const Controls controls = At96({100, 100});
+    const Controls controls = At96(origin);
     QCOMPARE(form::TipPlace(tip, controls.text1, controls.text2, pointer, workArea), placed);
 }
 
@@ -273,6 +323,14 @@ void FormTest::placeBeside_data() {
     QTest::addRow("the other across two monitors, no room right") << Rects{{1100, 100, 352, 600}} << frame << Rects{{0, 0, 1280, 1024}, {1280, 0, 300, 1024}} << Place{{748, 130}};
     QTest::addRow("work area smaller than the window") << Rects{{0, 0, 100, 100}} << frame << Rects{{0, 0, 300, 200}} << Place{};
     QTest::addRow("work area with a panel") << Rects{{100, 100, 352, 430}} << frame << Rects{{0, 0, 1280, 500}} << Place{};
+    // A frame that ends exactly at the work area's edge lies wholly on it.
+    QTest::addRow("ends at the right edge") << Rects{{576, 100, 352, 430}} << frame << one << Place{{928, 130}};
+    QTest::addRow("ends at the bottom edge") << Rects{{800, 164, 352, 430}} << frame << one << Place{{830, 594}};
+    QTest::addRow("ends at the edge of a panel's work area") << Rects{{320, 40, 352, 430}} << frame << Rects{{0, 40, 1024, 984}} << Place{{672, 70}};
+    QTest::addRow("one pixel past the edge") << Rects{{577, 100, 352, 430}} << frame << one << Place{{607, 530}};
+    // A work area that does not start at 0: a panel on the left, one above.
+    QTest::addRow("panel on the left") << Rects{{300, 100, 352, 430}} << frame << Rects{{300, 0, 980, 1024}} << Place{{652, 130}};
+    QTest::addRow("panel on the left, no room left of the other") << Rects{{500, 100, 780, 924}} << frame << Rects{{300, 0, 980, 1024}} << Place{};
     // clang-format on
 }
 
@@ -283,6 +341,208 @@ void FormTest::placeBeside() {
     QFETCH(Place, placed);
 
     QCOMPARE(form::PlaceBeside(others, frame, 30, workAreas), placed);
+}
+
+void FormTest::frameMargins_data() {
+    QTest::addColumn<form::Rect>("frame");
+    QTest::addColumn<form::Rect>("client");
+    QTest::addColumn<form::Margins>("margins");
+    QTest::addColumn<int>("titleBar");  // where the toolkit's own is 15
+
+    // clang-format off
+    QTest::addRow("openbox's frame") << form::Rect{129, 110, 212, 183} << form::Rect{130, 132, 210, 160} << form::Margins{1, 22, 1, 1} << 22;
+    QTest::addRow("openbox's frame at scale 2") << form::Rect{258, 220, 424, 344} << form::Rect{260, 242, 420, 320} << form::Margins{2, 22, 2, 2} << 22;
+    QTest::addRow("Windows' visible frame") << form::Rect{129, 110, 212, 192} << form::Rect{130, 141, 210, 160} << form::Margins{1, 31, 1, 1} << 31;
+    QTest::addRow("a border alone") << form::Rect{127, 108, 214, 164} << form::Rect{129, 110, 210, 160} << form::Margins{2, 2, 2, 2} << 15;
+    QTest::addRow("no frame") << form::Rect{129, 110, 210, 160} << form::Rect{129, 110, 210, 160} << form::Margins{0, 0, 0, 0} << 15;
+    QTest::addRow("a frame on a monitor left of the first") << form::Rect{-300, -20, 216, 198} << form::Rect{-297, 15, 210, 160} << form::Margins{3, 35, 3, 3} << 35;
+    // clang-format on
+}
+
+void FormTest::frameMargins() {
+    QFETCH(form::Rect, frame);
+    QFETCH(form::Rect, client);
+    QFETCH(form::Margins, margins);
+    QFETCH(int, titleBar);
+
+    QCOMPARE(form::MarginsOf(frame, client), margins);
+    QCOMPARE(form::TitleBarHeight(margins, 15), titleBar);
+}
+
+void FormTest::placeOf_data() {
+    QTest::addColumn<form::Rect>("whole");
+    QTest::addColumn<form::Rect>("part");
+    QTest::addColumn<form::Point>("place");
+    QTest::addColumn<form::Point>("placed");
+
+    // Windows 10 and 11 lay invisible borders, 7 px at 96 dpi and 11 at 144, left, right and
+    // below the frame the user sees; the frame there must lie at the form's place.
+    // clang-format off
+    QTest::addRow("invisible borders at 96 dpi") << form::Rect{129, 110, 226, 199} << form::Rect{136, 110, 212, 192} << form::Point{129, 110} << form::Point{122, 110};
+    QTest::addRow("invisible borders at 144 dpi") << form::Rect{194, 165, 340, 300} << form::Rect{205, 165, 318, 289} << form::Point{194, 165} << form::Point{183, 165};
+    QTest::addRow("made elsewhere") << form::Rect{0, 0, 226, 199} << form::Rect{7, 0, 212, 192} << form::Point{129, 110} << form::Point{122, 110};
+    QTest::addRow("no invisible borders (wine)") << form::Rect{400, 300, 216, 198} << form::Rect{400, 300, 216, 198} << form::Point{129, 110} << form::Point{129, 110};
+    // The client area beside another window, within the frame that Windows moves.
+    QTest::addRow("the client area within its frame") << form::Rect{129, 110, 216, 198} << form::Rect{132, 141, 210, 160} << form::Point{600, 141} << form::Point{597, 110};
+    QTest::addRow("on a monitor left of the first") << form::Rect{0, 0, 226, 199} << form::Rect{7, 0, 212, 192} << form::Point{-1151, 110} << form::Point{-1158, 110};
+    // clang-format on
+}
+
+void FormTest::placeOf() {
+    QFETCH(form::Rect, whole);
+    QFETCH(form::Rect, part);
+    QFETCH(form::Point, place);
+    QFETCH(form::Point, placed);
+
+    QCOMPARE(form::PlaceOf(whole, part, place), placed);
+}
+
+void FormTest::devicePixels_data() {
+    QTest::addColumn<form::Rect>("scaled");
+    QTest::addColumn<form::Point>("origin");  // the screen's top-left corner
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<form::Rect>("device");
+
+    // Qt's screens at 1280 x 1024 device pixels each, a second one right of the first.
+    // clang-format off
+    QTest::addRow("scale 1, a panel on the left") << form::Rect{300, 0, 980, 1024} << form::Point{0, 0} << 1.0 << form::Rect{300, 0, 980, 1024};
+    QTest::addRow("scale 2, the whole screen") << form::Rect{0, 0, 640, 512} << form::Point{0, 0} << 2.0 << form::Rect{0, 0, 1280, 1024};
+    QTest::addRow("scale 2, a panel on the left") << form::Rect{150, 0, 490, 512} << form::Point{0, 0} << 2.0 << form::Rect{300, 0, 980, 1024};
+    QTest::addRow("scale 2, a panel above") << form::Rect{0, 20, 640, 492} << form::Point{0, 0} << 2.0 << form::Rect{0, 40, 1280, 984};
+    QTest::addRow("scale 2, the second screen") << form::Rect{1280, 0, 640, 512} << form::Point{1280, 0} << 2.0 << form::Rect{1280, 0, 1280, 1024};
+    QTest::addRow("scale 2, the second screen, a panel above") << form::Rect{1280, 20, 640, 492} << form::Point{1280, 0} << 2.0 << form::Rect{1280, 40, 1280, 984};
+    QTest::addRow("scale 2, a screen left of the first") << form::Rect{-1280, 0, 640, 492} << form::Point{-1280, 0} << 2.0 << form::Rect{-1280, 0, 1280, 984};
+    QTest::addRow("scale 1.5, halves up") << form::Rect{0, 0, 853, 683} << form::Point{0, 0} << 1.5 << form::Rect{0, 0, 1280, 1025};
+    // clang-format on
+}
+
+// Each rectangle's top-left corner, in device pixels, comes back to its scaled place.
+void FormTest::devicePixels() {
+    QFETCH(form::Rect, scaled);
+    QFETCH(form::Point, origin);
+    QFETCH(double, scale);
+    QFETCH(form::Rect, device);
+
+    QCOMPARE(form::ToDevicePixels(scaled, origin, scale), device);
+    QCOMPARE(form::FromDevicePixels({device.left, device.top}, origin, scale),
+             (form::Point{scaled.left, scaled.top}));
+}
+
+void FormTest::clientBeside_data() {
+    QTest::addColumn<Rects>("others");
+    QTest::addColumn<form::Size>("client");
+    QTest::addColumn<form::Margins>("frame");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<WorkAreas>("workAreas");
+    QTest::addColumn<Place>("placed");
+
+    // Device pixels but for the work areas and the answer, in Qt's scaled pixels; the
+    // toolkit's title bar 15 scaled pixels tall.
+    const form::Size client{210, 160};
+    const form::Size client2{420, 320};
+    const form::Margins openbox{1, 22, 1, 1};
+    const form::Margins openbox2{2, 22, 2, 2};
+    const form::Margins border{2, 2, 2, 2};
+    const WorkAreas whole{{{0, 0, 1280, 1024}}};
+    const WorkAreas panelLeft{{{300, 0, 980, 1024}}};
+    const WorkAreas panelLeft2{{{150, 0, 490, 512}, {0, 0}, 2}};
+    const WorkAreas two2{{{0, 0, 640, 512}, {0, 0}, 2}, {{1280, 0, 640, 512}, {1280, 0}, 2}};
+    // clang-format off
+    QTest::addRow("none other") << Rects{} << client << openbox << 1.0 << whole << Place{};
+    QTest::addRow("right of the first, a title bar lower") << Rects{{129, 110, 212, 183}} << client << openbox << 1.0 << whole << Place{{342, 154}};
+    QTest::addRow("a panel on the left") << Rects{{300, 110, 212, 183}} << client << openbox << 1.0 << panelLeft << Place{{513, 154}};
+    QTest::addRow("a panel above") << Rects{{100, 400, 1180, 624}} << client << openbox << 1.0 << WorkAreas{{{0, 120, 1280, 904}}} << Place{{123, 239}};
+    QTest::addRow("a panel above, no room above the other") << Rects{{100, 400, 1180, 624}} << client << openbox << 1.0 << WorkAreas{{{0, 300, 1280, 724}}} << Place{};
+    QTest::addRow("scale 2") << Rects{{258, 220, 424, 344}} << client2 << openbox2 << 2.0 << WorkAreas{{{0, 0, 640, 512}, {0, 0}, 2}} << Place{{342, 132}};
+    QTest::addRow("scale 2, a panel on the left") << Rects{{300, 220, 424, 344}} << client2 << openbox2 << 2.0 << panelLeft2 << Place{{363, 132}};
+    QTest::addRow("scale 2, a panel on the left, no room right") << Rects{{856, 220, 424, 344}} << client2 << openbox2 << 2.0 << panelLeft2 << Place{{217, 132}};
+    QTest::addRow("scale 2, a panel above") << Rects{{258, 40, 424, 344}} << client2 << openbox2 << 2.0 << WorkAreas{{{0, 20, 640, 492}, {0, 0}, 2}} << Place{{342, 42}};
+    QTest::addRow("scale 2, onto the second screen") << Rects{{856, 220, 424, 344}} << client2 << openbox2 << 2.0 << two2 << Place{{1281, 132}};
+    QTest::addRow("scale 2, a border alone") << Rects{{300, 220, 424, 324}} << client2 << border << 2.0 << panelLeft2 << Place{{363, 126}};
+    QTest::addRow("a border alone") << Rects{{129, 110, 214, 164}} << client << border << 1.0 << whole << Place{{345, 127}};
+    // Windows: the visible frames, a monitor left of the primary.
+    QTest::addRow("from a monitor left of the primary") << Rects{{-212, 100, 212, 192}} << client << form::Margins{1, 31, 1, 1} << 1.0 << WorkAreas{{{-1280, 0, 1280, 984}}, {{0, 0, 1920, 1040}}} << Place{{1, 162}};
+    QTest::addRow("no room") << Rects{{0, 0, 1280, 1024}} << client << openbox << 1.0 << whole << Place{};
+    // clang-format on
+}
+
+void FormTest::clientBeside() {
+    QFETCH(Rects, others);
+    QFETCH(form::Size, client);
+    QFETCH(form::Margins, frame);
+    QFETCH(double, scale);
+    QFETCH(WorkAreas, workAreas);
+    QFETCH(Place, placed);
+
+    QCOMPARE(form::ClientBeside({others, client, frame, 15, scale, workAreas}), placed);
+}
+
+void FormTest::roomOf_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<Drawn>("drawn");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<form::Size>("room");
+
+    // clang-format off
+    // A label's room ends where its box begins, 64 px along at 96 dpi (1320 - 360 twips).
+    QTest::addRow("Label1 at 96 dpi") << "Label1" << 96 << Drawn{} << 0 << form::Size{64, 17};
+    QTest::addRow("Label2 at 96 dpi") << "Label2" << 96 << Drawn{} << 0 << form::Size{64, 17};
+    QTest::addRow("Label2 at 144 dpi") << "Label2" << 144 << Drawn{} << 0 << form::Size{96, 26};
+    QTest::addRow("Label2 at 120 dpi") << "Label2" << 120 << Drawn{} << 0 << form::Size{80, 21};
+    // A box's line as the toolkit measures it, less its margins and the caret's pixel.
+    QTest::addRow("Text2, Qt's line") << "Text2" << 96 << Drawn{{77, 15}} << 2 << form::Size{72, 15};
+    QTest::addRow("Text1, Windows' line at 144 dpi") << "Text1" << 144 << Drawn{{110, 23}} << 0 << form::Size{109, 23};
+    QTest::addRow("Text1, a margin at 144 dpi") << "Text1" << 144 << Drawn{{110, 23}} << 2 << form::Size{103, 23};
+    // A button's place less its edges, 3 px a side at 96 dpi; or the style's measure.
+    QTest::addRow("Command1, Windows' edges at 96 dpi") << "Command1" << 96 << Drawn{} << 3 << form::Size{187, 19};
+    QTest::addRow("Command1, Windows' edges at 144 dpi") << "Command1" << 144 << Drawn{} << 3 << form::Size{280, 28};
+    QTest::addRow("Command1, the style's contents") << "Command1" << 96 << Drawn{{185, 17}} << 0 << form::Size{185, 17};
+    // clang-format on
+}
+
+void FormTest::roomOf() {
+    QFETCH(QString, control);
+    QFETCH(int, dpi);
+    QFETCH(Drawn, drawn);
+    QFETCH(int, margin);
+    QFETCH(form::Size, room);
+
+    const auto text = std::find_if(
+        form::kMustFit.begin(), form::kMustFit.end(), [&control](const form::MustFit& text) {
+            return QLatin1StringView(text.control->name.data(),
+                                     qsizetype(text.control->name.size())) == control;
+        });
+    QVERIFY(text != form::kMustFit.end());
+    QCOMPARE(form::RoomOf(*text, dpi, drawn, margin), room);
+}
+
+void FormTest::fontPixels_data() {
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("pixels");   // to the nearest
+    QTest::addColumn<double>("back");  // the points of a font of those pixels
+
+    // clang-format off
+    QTest::addRow("8 pt at 96 dpi") << 8.0 << 96 << 11 << 8.25;
+    QTest::addRow("9 pt at 96 dpi") << 9.0 << 96 << 12 << 9.0;
+    QTest::addRow("16 pt at 96 dpi") << 16.0 << 96 << 21 << 15.75;
+    QTest::addRow("16 pt at 144 dpi") << 16.0 << 144 << 32 << 16.0;
+    QTest::addRow("15.5 pt at 96 dpi") << 15.5 << 96 << 21 << 15.75;
+    QTest::addRow("8 pt at 144 dpi") << 8.0 << 144 << 16 << 8.0;
+    QTest::addRow("7.5 pt at 120 dpi, half up") << 7.5 << 120 << 13 << 7.8;
+    QTest::addRow("6 pt at 96 dpi") << 6.0 << 96 << 8 << 6.0;
+    // clang-format on
+}
+
+void FormTest::fontPixels() {
+    QFETCH(double, points);
+    QFETCH(int, dpi);
+    QFETCH(int, pixels);
+    QFETCH(double, back);
+
+    QCOMPARE(form::PixelsOf(points, dpi), pixels);
+    QCOMPARE(form::PointsOf(pixels, dpi), back);
 }
 
 void FormTest::traitBoxTakes_data() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The scripts' own behaviour where it needs neither root nor the network: scripts/test-on's and
 # scripts/release's usage and refusals, which come before they install, mount or build
-# anything; the README's by-hand package line against build_packages; the install's progress
-# lines from apt's output; what a user without sudo is told; and the paths told to the user.
+# anything; scripts/check-release on a release's folder and on faults planted in it; the
+# README's by-hand package line against build_packages; the install's progress lines from
+# apt's output; what a user without sudo is told; and the paths told to the user.
 #   scripts_test.sh SOURCE_DIR
 set -uo pipefail
 source=$1
@@ -78,9 +79,108 @@ release "$dir/dist"
 [[ $(ls -A "$dir/dist") == earlier && -z $(find "$dir" -maxdepth 1 -name '.dist.partial.*') ]] ||
     fail "release into a folder that exists changed it or left a folder beside it"
 
+# scripts/release as a user without root and without sudo: it says so before any work, and
+# nothing else (no tar, no archive). It runs as nobody from a copy of the scripts nobody can
+# read, with a PATH of only what it uses before that.
+if ((EUID == 0)); then
+    mkdir -p "$dir/norelease/scripts" "$dir/norelease/bin"
+    cp "$source/scripts/release" "$source/scripts/lib.sh" "$dir/norelease/scripts/"
+    for command in dirname realpath mkdir mktemp rm; do
+        ln -s "$(command -v "$command")" "$dir/norelease/bin/$command"
+    done
+    chmod -R a+rX "$dir"
+    err=$(cd / && setpriv --reuid=nobody --regid=nogroup --clear-groups env -i \
+        PATH="$dir/norelease/bin" "$BASH" "$dir/norelease/scripts/release" "$dir/norelease/out" 2>&1)
+    status=$?
+    ((status == 1)) && [[ $err == *"needs root, and there is no sudo here"* ]] ||
+        fail "release without root or sudo exited $status and said: $err"
+    [[ $(grep -c . <<<"$err") == 2 && $err != *tar:* ]] ||
+        fail "release without root or sudo said more than that it needs root: $err"
+else
+    echo "skipped: release without root or sudo, which needs root to become nobody"
+fi
+
+# scripts/check-release on a folder as the release makes it, then with one fault each: it must
+# pass the first and name each fault. The archive is made as the release makes it, or with the
+# fault's own tar or gzip options; the folder's files are then written and listed, the fault
+# planted, and checked.
+export SOURCE_DATE_EPOCH=1797768000
+mkdir -p "$dir/tree/korvella-1.00/sub"
+echo a >"$dir/tree/korvella-1.00/a"
+echo b >"$dir/tree/korvella-1.00/a-b"
+echo c >"$dir/tree/korvella-1.00/sub/c"
+checked_folder() {
+    local fault=$1 folder=$dir/checked tar_options=() names=(korvella-1.00)
+    rm -rf "$folder" && mkdir -m 755 "$folder"
+    case $fault in
+    order) tar_options=(--no-recursion) names=(korvella-1.00 korvella-1.00/sub
+        korvella-1.00/sub/c korvella-1.00/a korvella-1.00/a-b) ;;
+    mode) tar_options=(--mode=go-rwx) ;;
+    owner) tar_options=(--owner=1000) ;;
+    esac
+    local time=$SOURCE_DATE_EPOCH
+    [[ $fault == time ]] && time=$((time + 1))
+    (cd "$dir/tree" && tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$time" \
+        --mode=u+rw,go=rX,a-s --format=gnu "${tar_options[@]}" -cf "$folder/korvella-1.00.tar" \
+        "${names[@]}")
+    if [[ $fault == gzip-name ]]; then
+        gzip -9 "$folder/korvella-1.00.tar"
+    else
+        gzip -9n <"$folder/korvella-1.00.tar" >"$folder/korvella-1.00.tar.gz"
+        rm "$folder/korvella-1.00.tar"
+    fi
+    mkdir -p "$folder/apt/dists" && echo index >"$folder/apt/dists/Release"
+    echo program >"$folder/KORVELLA.exe"
+    chmod 644 "$folder/korvella-1.00.tar.gz" "$folder/apt/dists/Release" "$folder/KORVELLA.exe"
+    chmod 755 "$folder/apt" "$folder/apt/dists"
+    (cd "$folder" && sha256sum KORVELLA.exe apt/dists/Release korvella-1.00.tar.gz >SHA256SUMS)
+    case $fault in
+    unlisted) sed -i '/KORVELLA.exe/d' "$folder/SHA256SUMS" ;;
+    twice) sed -n 1p "$folder/SHA256SUMS" >>"$folder/SHA256SUMS" ;;
+    missing) rm "$folder/KORVELLA.exe" ;;
+    checksum) echo changed >"$folder/KORVELLA.exe" ;;
+    file-mode) chmod 600 "$folder/KORVELLA.exe" ;;
+    folder-mode) chmod 700 "$folder/apt" ;;
+    esac
+    chmod 644 "$folder/SHA256SUMS"
+    check=$("$source/scripts/check-release" "$folder" 2>&1)
+    status=$?
+}
+checked_folder none
+((status == 0)) || fail "check-release refused a folder as the release makes it: $check"
+while IFS='|' read -r fault expected; do
+    checked_folder "$fault"
+    ((status == 1)) && [[ $check == *"$expected"* ]] ||
+        fail "check-release with the fault '$fault' exited $status and said: $check"
+done <<'EOF'
+order|korvella-1.00/a comes after korvella-1.00/sub/c: not in name order
+mode|korvella-1.00/a has the mode -rw-------, not 0644 or 0755
+owner|korvella-1.00/sub/ is owned by 1000/0, not 0/0
+time|korvella-1.00/a-b has the time 2026-12-20 12:00:01, not the source's 2026-12-20 12:00:00
+gzip-name|korvella-1.00.tar.gz's gzip header holds a file name
+unlisted|KORVELLA.exe is not in SHA256SUMS
+twice|SHA256SUMS names KORVELLA.exe more than once
+missing|SHA256SUMS names KORVELLA.exe, which the folder does not have
+checksum|the checksum of KORVELLA.exe in SHA256SUMS is wrong
+file-mode|KORVELLA.exe is 600, not 0644
+folder-mode|the folder apt is 700, not 0755
+EOF
+unset SOURCE_DATE_EPOCH
+
 cd "$source" || exit 1
 source scripts/lib.sh
 trap 'rm -rf "$dir"' EXIT
+
+# A list of releases as a sentence says it.
+while IFS='|' read -r words expected; do
+    read -ra words <<<"$words"
+    [[ $(words_and "${words[@]}") == "$expected" ]] ||
+        fail "words_and ${words[*]} said '$(words_and "${words[@]}")', not '$expected'"
+done <<'EOF'
+bookworm|bookworm
+bookworm trixie|bookworm and trixie
+bookworm trixie forky|bookworm, trixie and forky
+EOF
 
 # The README's line as CI reads it is build_packages, in the same order.
 [[ $(readme_build_packages) == "${build_packages[*]}" ]] ||

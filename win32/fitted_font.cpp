@@ -11,7 +11,7 @@ LOGFONTW MessageFont(int dpi) {
                                     static_cast<UINT>(dpi))) {
         // Tahoma 8 pt, the message font of every Windows before Vista and of wine.
         LOGFONTW fallback{};
-        fallback.lfHeight = -MulDiv(8, dpi, 72);
+        fallback.lfHeight = -korvella::form::PixelsOf(8, dpi);
         fallback.lfWeight = FW_NORMAL;
         lstrcpynW(fallback.lfFaceName, L"Tahoma", LF_FACESIZE);
         return fallback;
@@ -22,7 +22,8 @@ LOGFONTW MessageFont(int dpi) {
 HFONT FittedFont(const LOGFONTW& message_font, int dpi, const std::function<bool(HFONT)>& fits) {
     // A positive height is the cell's, a negative one the characters' alone; points are the
     // characters' height. The cell's is close enough for the sizes below the system's.
-    const double wanted = std::abs(message_font.lfHeight) * 72.0 / dpi;
+    const double wanted =
+        korvella::form::PointsOf(static_cast<int>(std::abs(message_font.lfHeight)), dpi);
     LOGFONTW font = message_font;
     // The last font that fitted, kept for the answer, which is always the last size that fitted;
     // and the last height tried, as half points may round to the same pixels.
@@ -33,7 +34,7 @@ HFONT FittedFont(const LOGFONTW& message_font, int dpi, const std::function<bool
     const auto height_at = [&message_font, wanted, dpi](double size) {
         // At the system's own size, its own height, to the pixel.
         return size == wanted ? message_font.lfHeight
-                              : -static_cast<LONG>(std::lround(size * dpi / 72));
+                              : -static_cast<LONG>(korvella::form::PixelsOf(size, dpi));
     };
     const double size = korvella::form::FittedSize(
         wanted,

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "accessibility.h"
@@ -24,6 +25,9 @@ namespace {
 int IdOf(std::size_t index) {
     return static_cast<int>(index) + 1;
 }
+
+// A push button's edges and its focus rectangle, three pixels a side at 96 dpi.
+constexpr int kButtonEdge = 3;
 
 int IdOf(const form::Control& control) {
     return IdOf(static_cast<std::size_t>(&control - form::kControls.data()));
@@ -179,33 +183,27 @@ bool Form1::Fits(HFONT font) const {
     for (const form::MustFit& text : form::kMustFit) {
         const form::Control& control = *text.control;
         const auto index = static_cast<std::size_t>(&control - form::kControls.data());
-        const form::Rect place = form::ToPixels(control.twips, dpi_);
+        std::optional<form::Size> drawn;
+        int margin = 0;
         switch (control.kind) {
-            case form::Kind::Label: {
-                const int width = text.box != nullptr
-                                      ? form::ToPixels(text.box->twips, dpi_).left - place.left
-                                      : place.width;
-                all = all && fits(text.text, width, place.height);
+            case form::Kind::Label:
                 break;
-            }
             case form::Kind::TextBox: {
-                // The line the edit draws its text in, with this font's margins, less a pixel
-                // for the caret after the last character.
+                // The line the edit draws its text in, with this font's margins.
                 SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
                 RECT line{};
                 RECT client{};
                 SendMessageW(controls_[index], EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
                 GetClientRect(controls_[index], &client);
-                all = all && fits(text.text, line.right - line.left - 1, client.bottom);
+                drawn = form::Size{line.right - line.left, client.bottom};
                 break;
             }
-            case form::Kind::PushButton: {
-                // The button's edges and its focus rectangle, three pixels a side at 96 dpi.
-                const int edge = MulDiv(3, dpi_, 96);
-                all = all && fits(text.text, place.width - 2 * edge, place.height - 2 * edge);
+            case form::Kind::PushButton:
+                margin = kButtonEdge;
                 break;
-            }
         }
+        const form::Size room = form::RoomOf(text, dpi_, drawn, margin);
+        all = all && fits(text.text, room.width, room.height);
     }
     SelectObject(dc, old);
     ReleaseDC(window_, dc);

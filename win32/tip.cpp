@@ -4,6 +4,18 @@
 
 #include "rules.h"
 
+namespace {
+
+namespace form = korvella::form;
+
+constexpr UINT_PTR kPlacedSubclass = 4;
+
+form::Rect Of(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+}  // namespace
+
 Tip::Tip(HWND owner, HINSTANCE instance) : owner_(owner), instance_(instance) {}
 
 Tip::~Tip() {
@@ -19,6 +31,7 @@ void Tip::Make() {
     tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                            WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr, instance_, nullptr);
+    SetWindowSubclass(tip_, Placed, kPlacedSubclass, reinterpret_cast<DWORD_PTR>(this));
     TTTOOLINFOW tool = Tool();
     SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     if (font_ != nullptr) {
@@ -37,15 +50,6 @@ TTTOOLINFOW Tip::Tool() {
     return tool;
 }
 
-namespace {
-
-namespace form = korvella::form;
-
-form::Rect Of(const RECT& rect) {
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-}  // namespace
 
 void Tip::ShowBetween(const std::wstring& text, HWND upper, HWND lower) {
     Hide();
@@ -53,20 +57,6 @@ void Tip::ShowBetween(const std::wstring& text, HWND upper, HWND lower) {
     text_ = text;
     TTTOOLINFOW tool = Tool();
     SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-    // The tip's size from its text's in its font, grown as the last tip shown was beyond that:
-    // the system lays the window out its own way (wine's is 19 px tall at 96 dpi where this
-    // reckons about 14, and TTM_GETBUBBLESIZE answers a height of its own there).
-    RECT bubble{};
-    if (const HDC dc = GetDC(tip_)) {
-        const HGDIOBJ old =
-            SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
-        DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &bubble,
-                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        ReleaseDC(tip_, dc);
-    }
-    SendMessageW(tip_, TTM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&bubble));
-    const form::Size reckoned{bubble.right - bubble.left, bubble.bottom - bubble.top};
 
     RECT above;
     RECT below;
@@ -82,31 +72,38 @@ void Tip::ShowBetween(const std::wstring& text, HWND upper, HWND lower) {
             : form::Rect{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                          GetSystemMetrics(SM_CXVIRTUALSCREEN),
                          GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    const auto place = [&](form::Size size) {
-        return form::TipPlace(size, Of(above), Of(below), {pointer.x, pointer.y}, work);
-    };
-    // The system may put the window off the place asked for (wine one pixel up and left, for
-    // its border): asked where it lies as the last tip did.
-    form::Point asked{};
-    const auto track = [this, &asked](form::Point at) {
-        asked = {at.x - shift_.x, at.y - shift_.y};
-        SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(asked.x, asked.y));
-    };
-    track(place({reckoned.width + grown_.width, reckoned.height + grown_.height}));
+    between_ = Between{Of(above), Of(below), {pointer.x, pointer.y}, work};
+    // The control lays its window out its own way when it shows it (wine's is 19 px tall at
+    // 96 dpi where the text's extent and TTM_ADJUSTRECT give about 14); the place asked for
+    // here is only where the tracking starts. The window is put in its place by its real size
+    // in the same move that shows it (Placed), so it never shows anywhere else, under the
+    // pointer least of all.
+    SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(below.left, below.top));
     SendMessageW(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
 
-    // The window as the system laid it out, placed again by its real size and place where they
-    // differ from the reckoning: clear of the pointer and the boxes.
-    RECT shown;
-    if (!GetWindowRect(tip_, &shown)) {
-        return;
+// Every move of the tip's window, the one that shows it first of all, goes to the form's place
+// for the window's size in that move.
+LRESULT CALLBACK Tip::Placed(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                             DWORD_PTR data) {
+    auto& tip = *reinterpret_cast<Tip*>(data);
+    if (message == WM_WINDOWPOSCHANGING && tip.between_) {
+        auto& position = *reinterpret_cast<WINDOWPOS*>(lparam);
+        form::Size size{position.cx, position.cy};
+        if (position.flags & SWP_NOSIZE) {
+            RECT now{};
+            GetWindowRect(window, &now);
+            size = {now.right - now.left, now.bottom - now.top};
+        }
+        const Between& at = *tip.between_;
+        const form::Point place = form::TipPlace(size, at.upper, at.lower, at.pointer, at.work);
+        position.x = place.x;
+        position.y = place.y;
+        position.flags &= ~static_cast<UINT>(SWP_NOMOVE);
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, Placed, kPlacedSubclass);
     }
-    const form::Size real{shown.right - shown.left, shown.bottom - shown.top};
-    grown_ = {real.width - reckoned.width, real.height - reckoned.height};
-    shift_ = {shown.left - asked.x, shown.top - asked.y};
-    if (const form::Point wanted = place(real); wanted != form::Point{shown.left, shown.top}) {
-        track(wanted);
-    }
+    return DefSubclassProc(window, message, wparam, lparam);
 }
 
 void Tip::Hide() {
@@ -114,6 +111,7 @@ void Tip::Hide() {
         TTTOOLINFOW tool = Tool();
         SendMessageW(tip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     }
+    between_.reset();
 }
 
 bool Tip::Shown() const {

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 #include "rules.h"
@@ -40,8 +41,14 @@ private:
     HWND tip_ = nullptr;
     std::wstring text_;
     HFONT font_ = nullptr;  // the window's
-    // How the last tip's window came out against the reckoning of its size from its text, and
-    // against the place asked for: the next tip is reckoned so, and is then placed once only.
-    korvella::form::Size grown_{0, 0};
-    korvella::form::Point shift_{0, 0};
+    // What the tip shown is placed between, by the window's size as the control lays it out.
+    struct Between {
+        korvella::form::Rect upper;
+        korvella::form::Rect lower;
+        korvella::form::Point pointer;
+        korvella::form::Rect work;
+    };
+    std::optional<Between> between_;
+    static LRESULT CALLBACK Placed(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR, DWORD_PTR data);
 };

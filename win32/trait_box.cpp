@@ -5,6 +5,7 @@
 
 #include <cwchar>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "form.h"
@@ -34,28 +35,51 @@ bool Fits(HWND edit, std::size_t inserted) {
     return korvella::form::TraitBoxTakes(length, selected, inserted);
 }
 
-// What a paste would insert: the clipboard's text, which a single-line edit takes up to its
-// first line break, counted no further than one past the limit; -1 when there is no text.
-std::ptrdiff_t PastedLength(HWND edit) {
+// The clipboard's text as the trait box takes it: whole, each line break (CR LF, CR or LF) a
+// blank, as the Qt window's line edit takes it; a single-line edit would keep only what comes
+// before the first break, and empty itself at a text that starts with one. Read no further
+// than one character past the limit, which is enough to refuse it. None when the clipboard
+// holds no text.
+std::optional<std::wstring> PastedText(HWND edit) {
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(edit)) {
-        return -1;
+        return std::nullopt;
     }
-    std::ptrdiff_t length = -1;
+    std::optional<std::wstring> pasted;
     if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
             const std::size_t room = GlobalSize(data) / sizeof(wchar_t);
             const std::size_t most = static_cast<std::size_t>(korvella::form::kTraitBoxLimit) + 1;
-            std::size_t counted = 0;
-            while (counted < room && counted < most && text[counted] != L'\0' &&
-                   text[counted] != L'\r' && text[counted] != L'\n') {
-                ++counted;
+            pasted.emplace();
+            for (std::size_t at = 0; at < room && pasted->size() < most && text[at] != L'\0';
+                 ++at) {
+                if (text[at] == L'\r' && at + 1 < room && text[at + 1] == L'\n') {
+                    ++at;
+                }
+                pasted->push_back(text[at] == L'\r' || text[at] == L'\n' ? L' ' : text[at]);
             }
-            length = static_cast<std::ptrdiff_t>(counted);
             GlobalUnlock(data);
         }
     }
     CloseClipboard();
-    return length;
+    return pasted;
+}
+
+// A paste by any way, done here rather than by the edit: the clipboard's text whole in place
+// of the selection, as one step the edit can undo; or refused whole, past the limit.
+LRESULT Paste(HWND edit, TraitBox& box) {
+    if (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) {
+        return 0;
+    }
+    const std::optional<std::wstring> pasted = PastedText(edit);
+    if (!pasted) {
+        return 0;
+    }
+    if (!Fits(edit, pasted->size())) {
+        box.refused();
+        return 0;
+    }
+    DefSubclassProc(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted->c_str()));
+    return 0;
 }
 
 LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
@@ -87,18 +111,11 @@ LRESULT CALLBACK TraitBoxProc(HWND edit, UINT message, WPARAM wparam, LPARAM lpa
         case WM_KEYDOWN:
             // Shift+Insert: wine's edit pastes without sending itself WM_PASTE.
             if (wparam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
-                if (const std::ptrdiff_t pasted = PastedLength(edit);
-                    pasted >= 0 && !Fits(edit, static_cast<std::size_t>(pasted))) {
-                    return refuse();
-                }
+                return Paste(edit, box);
             }
             break;
         case WM_PASTE:
-            if (const std::ptrdiff_t pasted = PastedLength(edit);
-                pasted >= 0 && !Fits(edit, static_cast<std::size_t>(pasted))) {
-                return refuse();
-            }
-            break;
+            return Paste(edit, box);
         case WM_SETTEXT: {
             const auto* text = reinterpret_cast<const wchar_t*>(lparam);
             if (text != nullptr && !korvella::form::TraitBoxTakes(

@@ -1,6 +1,5 @@
 #include "fitted_font.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -11,11 +10,6 @@
 #include <limits>
 
 #include "rules.h"
-
-Shown LabelText(const QLabel* label, const QWidget* box) {
-    const int width = box != nullptr ? box->x() - label->x() : label->width();
-    return {label->text(), QSizeF(width, label->height())};
-}
 
 QRect TextRoom(const QLineEdit* box) {
     QStyleOptionFrame option;
@@ -35,19 +29,31 @@ QRect TextRoom(const QPushButton* button) {
     return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
 }
 
-// The line a box draws its text in: its text room, less QLineEdit's own margin of two pixels
-// either side and one pixel for the caret. Text that does not fit this line scrolls, and with
-// the caret at its end the start goes. Qt has no public way to ask for the margin
-// (QLineEditPrivate::horizontalMargin, 2 in Qt 6.4 to 6.8); the window tests find every text
-// whole in its box, so a change of it shows there.
-Shown BoxText(const QLineEdit* box, const QString& widest) {
-    constexpr int kMargin = 2;
-    const QRect contents = TextRoom(box);
-    return {widest, QSizeF(contents.width() - 2 * kMargin - 1, contents.height())};
-}
-
-Shown ButtonText(const QPushButton* button) {
-    return {button->text(), TextRoom(button).size()};
+// QLineEdit's own margin within its text room, two pixels either side: Qt has no public way
+// to ask for it (QLineEditPrivate::horizontalMargin, 2 in Qt 6.4 to 6.8); the window tests
+// find every text whole in its box, so a change of it shows there.
+Shown ShownIn(const korvella::form::MustFit& text, const QWidget* control) {
+    namespace form = korvella::form;
+    constexpr int kBoxMargin = 2;
+    const QString shown = QString::fromUtf8(text.text.data(), qsizetype(text.text.size()));
+    // Qt's device-independent pixel is the form's at 96 dpi.
+    form::Size room{};
+    switch (text.control->kind) {
+        case form::Kind::Label:
+            room = form::RoomOf(text, 96, std::nullopt, 0);
+            break;
+        case form::Kind::TextBox: {
+            const QRect line = TextRoom(static_cast<const QLineEdit*>(control));
+            room = form::RoomOf(text, 96, form::Size{line.width(), line.height()}, kBoxMargin);
+            break;
+        }
+        case form::Kind::PushButton: {
+            const QRect contents = TextRoom(static_cast<const QPushButton*>(control));
+            room = form::RoomOf(text, 96, form::Size{contents.width(), contents.height()}, 0);
+            break;
+        }
+    }
+    return {shown, QSizeF(room.width, room.height)};
 }
 
 // How much smaller than `font` the texts must be to fit their rooms; 1 or more if they fit.

@@ -7,10 +7,13 @@
 
 #include <vector>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace korvella::form {
+struct MustFit;
+}
 
 // A text the window must show whole, and the room its control leaves for it.
 struct Shown {
@@ -22,11 +25,9 @@ struct Shown {
 QRect TextRoom(const QLineEdit* box);
 QRect TextRoom(const QPushButton* button);
 
-// A label's text must end where `box`, which lies over its right end, begins.
-Shown LabelText(const QLabel* label, const QWidget* box);
-// `widest` is the widest text the box must show.
-Shown BoxText(const QLineEdit* box, const QString& widest);
-Shown ButtonText(const QPushButton* button);
+// `text`, one the form says must fit (form::kMustFit), in the room the form gives it in
+// `control` (form::RoomOf): for a box and a button from the style's own measure.
+Shown ShownIn(const korvella::form::MustFit& text, const QWidget* control);
 
 // `font` where every text fits its room, else at the largest size of the form's grid below it
 // where all do (form::FittedSize).

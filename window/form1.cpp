@@ -80,26 +80,12 @@ Form1::Form1(QWidget* parent)
     Label1->setBuddy(Text1);
     Label2->setBuddy(Text2);
     // Each text the form says must fit, in the room its control leaves it.
-    const auto widgetOf = [this](const form::Control* control) -> QWidget* {
-        QWidget* const widgets[] = {Label1, Text1, Text2, Label2, Command1};
-        static_assert(sizeof(widgets) / sizeof(widgets[0]) == form::kControls.size());
-        return control != nullptr ? widgets[control - form::kControls.data()] : nullptr;
-    };
+    const QWidget* const widgets[] = {Label1, Text1, Text2, Label2, Command1};
+    static_assert(sizeof(widgets) / sizeof(widgets[0]) == form::kControls.size());
     std::vector<Shown> texts;
     texts.reserve(form::kMustFit.size());
     for (const form::MustFit& text : form::kMustFit) {
-        QWidget* const control = widgetOf(text.control);
-        switch (text.control->kind) {
-            case form::Kind::Label:
-                texts.push_back(LabelText(static_cast<QLabel*>(control), widgetOf(text.box)));
-                break;
-            case form::Kind::TextBox:
-                texts.push_back(BoxText(static_cast<QLineEdit*>(control), Text(text.text)));
-                break;
-            case form::Kind::PushButton:
-                texts.push_back(ButtonText(static_cast<QPushButton*>(control)));
-                break;
-        }
+        texts.push_back(ShownIn(text, widgets[text.control - form::kControls.data()]));
     }
     setFont(FittedFont(font(), texts));
 

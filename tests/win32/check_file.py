@@ -3,13 +3,15 @@
 only Windows' own DLLs, its icon holds the die at the sizes Windows asks for, each image as
 large as its entry says, its version resource names KORVELLA 1.00, and its header's time stamp
 is the source's time, as every build of that source writes it: SOURCE_DATE_EPOCH where it is
-set, else the time of the source's commit, else the date of the release in its changelog.
+set, else the time of the source's commit where the source is a git checkout, else the date of
+the release in its changelog.
 
 Usage: check_file.py KORVELLA.exe SOURCE_DIR
 """
 import email.utils
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -109,10 +111,13 @@ def source_time(source):
     variable = os.environ.get("SOURCE_DATE_EPOCH", "")
     if re.fullmatch(r"[0-9]+", variable):
         return int(variable), "SOURCE_DATE_EPOCH"
-    commit = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"],
-                            capture_output=True, text=True, check=False)
-    if commit.returncode == 0 and re.fullmatch(r"[0-9]+", commit.stdout.strip()):
-        return int(commit.stdout), "the commit's time"
+    # A checkout of its own, where git is there to read it: a source unpacked from its archive
+    # has no .git, and one inside another checkout must not take that checkout's commit.
+    if os.path.exists(os.path.join(source, ".git")) and shutil.which("git"):
+        commit = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"],
+                                capture_output=True, text=True, check=False)
+        if commit.returncode == 0 and re.fullmatch(r"[0-9]+", commit.stdout.strip()):
+            return int(commit.stdout), "the commit's time"
     with open(os.path.join(source, "packaging", "changelog"), encoding="utf-8") as changelog:
         for line in changelog:
             if line.startswith(" -- "):

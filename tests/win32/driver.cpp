@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -280,6 +281,111 @@ RECT VisibleFrame(HWND window) {
     return frame;
 }
 
+// The screen's pixels in a rectangle, as the user sees them: copied from the screen's device
+// context, 0xRRGGBB each.
+class Pixels {
+public:
+    explicit Pixels(const RECT& rect)
+        : rect_(rect), width_(rect.right - rect.left), height_(rect.bottom - rect.top) {
+        data_.resize(static_cast<std::size_t>(width_ * height_));
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width_;
+        info.bmiHeader.biHeight = -height_;  // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap) {
+            const HGDIOBJ old = SelectObject(memory, bitmap);
+            if (BitBlt(memory, 0, 0, width_, height_, screen, rect.left, rect.top, SRCCOPY)) {
+                GdiFlush();
+                std::memcpy(data_.data(), bits, data_.size() * sizeof(std::uint32_t));
+                read_ = true;
+            }
+            SelectObject(memory, old);
+            DeleteObject(bitmap);
+        }
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    bool Read() const { return read_; }
+    // At a point on the screen within the rectangle.
+    std::uint32_t At(LONG x, LONG y) const {
+        return data_[static_cast<std::size_t>((y - rect_.top) * width_ + (x - rect_.left))] &
+               0xFFFFFF;
+    }
+
+private:
+    RECT rect_;
+    LONG width_;
+    LONG height_;
+    std::vector<std::uint32_t> data_;
+    bool read_ = false;
+};
+
+std::string Hex(std::uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(colour));
+    return text;
+}
+
+// What is wrong with a box's border on the screen, if anything: its two outer rings of pixels,
+// each side one colour, the left as the top and the right as the bottom (a sunken edge, and
+// the themes' one colour all round); the outermost ring unlike the window's background.
+std::optional<std::string> BorderFault(const RECT& box, std::uint32_t background) {
+    const Pixels pixels(box);
+    if (!pixels.Read()) {
+        return "the screen's pixels could not be read";
+    }
+    for (LONG ring = 0; ring < 2; ++ring) {
+        const LONG left = box.left + ring;
+        const LONG top = box.top + ring;
+        const LONG right = box.right - 1 - ring;
+        const LONG bottom = box.bottom - 1 - ring;
+        // Each side without its corners, which the two sides that meet there share.
+        const std::uint32_t top_colour = pixels.At(left + 1, top);
+        const std::uint32_t bottom_colour = pixels.At(left + 1, bottom);
+        if (ring == 0 && top_colour == background) {
+            return "its top edge is the window's background " + Hex(background);
+        }
+        struct Side {
+            const char* name;
+            LONG x, y, dx, dy, length;
+            std::uint32_t colour;
+        };
+        const Side sides[] = {
+            {"top", left + 1, top, 1, 0, right - left - 1, top_colour},
+            {"bottom", left + 1, bottom, 1, 0, right - left - 1, bottom_colour},
+            {"left", left, top + 1, 0, 1, bottom - top - 1, top_colour},
+            {"right", right, top + 1, 0, 1, bottom - top - 1, bottom_colour},
+        };
+        for (const Side& side : sides) {
+            for (LONG i = 0; i < side.length; ++i) {
+                const LONG x = side.x + i * side.dx;
+                const LONG y = side.y + i * side.dy;
+                if (pixels.At(x, y) != side.colour) {
+                    return "ring " + std::to_string(ring) + ", the " + side.name + " edge: " +
+                           Hex(pixels.At(x, y)) + " at " + std::to_string(x - box.left) + "," +
+                           std::to_string(y - box.top) + " of the box, where it is " +
+                           Hex(side.colour);
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The window's background as the screen shows it where no control lies, left of the labels.
+std::uint32_t BackgroundOf(HWND window) {
+    const RECT client = ClientRectOnScreen(window);
+    const Pixels pixels({client.left + 2, client.top + 2, client.left + 3, client.top + 3});
+    return pixels.Read() ? pixels.At(client.left + 2, client.top + 2) : 0;
+}
+
 bool Same(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
 }
@@ -378,6 +484,160 @@ constexpr Geometry kGeometries[] = {
       {"Command1", Rect(12, 180, 290, 38)}}},
 };
 
+// --- the font: every text whole, at the largest size that fits -----------------------------
+
+// The system's message font at `points` for the programs started while this lives, as a user
+// sets it; the font before it given back at the end.
+class MessageFontAt {
+public:
+    MessageFontAt(double points, int dpi) {
+        before_.cbSize = sizeof before_;
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof before_, &before_, 0)) {
+            return;
+        }
+        NONCLIENTMETRICSW metrics = before_;
+        metrics.lfMessageFont.lfHeight = -static_cast<LONG>(points * dpi / 72 + 0.5);
+        set_ = SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics,
+                                     SPIF_UPDATEINIFILE) != FALSE;
+    }
+    ~MessageFontAt() {
+        if (set_) {
+            SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof before_, &before_,
+                                  SPIF_UPDATEINIFILE);
+        }
+    }
+    MessageFontAt(const MessageFontAt&) = delete;
+    MessageFontAt& operator=(const MessageFontAt&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    NONCLIENTMETRICSW before_{};
+    bool set_ = false;
+};
+
+// The columns of a rectangle on the screen where something other than `background` is drawn:
+// the first and one past the last, or nothing.
+std::optional<std::pair<LONG, LONG>> InkColumns(const RECT& rect, std::uint32_t background) {
+    const Pixels pixels(rect);
+    std::optional<std::pair<LONG, LONG>> ink;
+    for (LONG x = rect.left; pixels.Read() && x < rect.right; ++x) {
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            if (pixels.At(x, y) != background) {
+                ink = {ink ? ink->first : x, x + 1};
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+// Where an edit control puts a character: its left edge, in the box's client area.
+LONG PositionOf(HWND box, int character) {
+    return static_cast<short>(LOWORD(SendMessageW(box, EM_POSFROMCHAR, character, 0)));
+}
+
+// The font the window fitted, as it shows: the height of the line the trait box draws its text
+// in and the width of "-3276" there (from the first character's left edge to the last's).
+struct FontSeen {
+    LONG line;
+    LONG width;
+};
+
+// The window's fitted font at one DPI and message font, as numbers of the driver's own.
+struct FontCase {
+    int dpi;
+    double points;  // the message font; 0: wine's own (8 pt)
+    FontSeen seen;
+};
+
+constexpr FontCase kFontCases[] = {
+    {96, 0, {13, 28}},
+    {96, 7, {11, 23}},
+    {96, 16, {13, 28}},
+    {144, 0, {21, 42}},
+    {144, 16, {21, 42}},
+};
+
+// Every text the window shows whole, in the font it fitted, which is the largest that fits:
+// the labels' ink ending before their boxes, "Roll It"'s within the button's edges, the widest
+// texts of the boxes not scrolled with the caret after them.
+void CheckFont(const std::wstring& path, const FontCase& font) {
+    Case("the texts at " + std::to_string(font.dpi) + " dpi, message font " +
+         (font.points ? std::to_string(static_cast<int>(font.points)) + " pt" : "wine's own"));
+    std::optional<MessageFontAt> message_font;
+    if (font.points) {
+        message_font.emplace(font.points, font.dpi);
+        if (!Check(message_font->Set(), "the message font could not be set")) {
+            return;
+        }
+    }
+    Korvella korvella(path);
+    if (!korvella.Ready()) {
+        return;
+    }
+    const std::uint32_t background = BackgroundOf(korvella.window);
+    for (const form::Control* label : {&form::kLabel1, &form::kLabel2}) {
+        const RECT rect = ScreenRect(korvella.Control(*label));
+        const RECT box = ScreenRect(korvella.Control(*form::NamedBy(*label)));
+        const RECT room{rect.left, rect.top, box.left, rect.bottom};
+        std::optional<std::pair<LONG, LONG>> ink;
+        Check(WaitFor([&] { return (ink = InkColumns(room, background)).has_value(); }, 5s),
+              std::string(label->name) + " shows no text");
+        if (ink) {
+            std::printf("%s ink %ld to %ld of %ld\n", label->name.data(), ink->first - rect.left,
+                        ink->second - rect.left, box.left - rect.left);
+            Check(ink->second < box.left - 1, std::string(label->name) + "'s text reaches " +
+                                                  std::to_string(ink->second - rect.left) +
+                                                  " px, its box begins at " +
+                                                  std::to_string(box.left - rect.left));
+        }
+    }
+    {
+        const RECT button = ScreenRect(korvella.command1);
+        const LONG edge = MulDiv(3, font.dpi, 96);
+        std::optional<std::pair<LONG, LONG>> ink;
+        const RECT inside{button.left + edge, button.top + edge, button.right - edge,
+                          button.bottom - edge};
+        // The button's face colour, beside its text.
+        const Pixels face({inside.left, inside.top, inside.left + 1, inside.top + 1});
+        const std::uint32_t face_colour = face.Read() ? face.At(inside.left, inside.top) : 0;
+        Check(WaitFor([&] { return (ink = InkColumns(inside, face_colour)).has_value(); }, 5s),
+              "\"Roll It\" shows no text");
+        if (ink) {
+            std::printf("button ink %ld to %ld of %ld\n", ink->first - button.left,
+                        ink->second - button.left, button.right - button.left);
+            Check(ink->first > inside.left && ink->second < inside.right,
+                  "\"Roll It\" runs into the button's edges: its ink from " +
+                      std::to_string(ink->first - button.left) + " to " +
+                      std::to_string(ink->second - button.left) + " px");
+        }
+    }
+    for (const auto& [box, text] : {std::pair{korvella.text2, L"-32768"},
+                                    std::pair{korvella.text1, L"-32767"},
+                                    std::pair{korvella.text1, L"65534"}}) {
+        SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        const int length = static_cast<int>(std::wcslen(text));
+        SendMessageW(box, EM_SETSEL, length, length);
+        RECT line{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+        std::printf("%ls: rect %s first %ld last %ld\n", text, Shown(line).c_str(),
+                    PositionOf(box, 0), PositionOf(box, length - 1));
+        Check(PositionOf(box, 0) >= line.left,
+              "with the caret after " + Shown(text) + " the box scrolls its text: its first " +
+                  "character at " + std::to_string(PositionOf(box, 0)) + ", its line from " +
+                  std::to_string(line.left));
+    }
+    RECT line{};
+    SendMessageW(korvella.text2, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+    SendMessageW(korvella.text2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"-32768"));
+    const FontSeen seen{line.bottom - line.top,
+                        PositionOf(korvella.text2, 5) - PositionOf(korvella.text2, 0)};
+    Check(seen.line == font.seen.line && seen.width == font.seen.width,
+          "the font's line is " + std::to_string(seen.line) + " px high and \"-3276\" " +
+              std::to_string(seen.width) + " px wide, not " + std::to_string(font.seen.line) +
+              " and " + std::to_string(font.seen.width));
+}
+
 // At `dpi`, which the window's monitor must have; or, with `dpi` 0, at whatever DPI its monitor
 // has.
 void CheckWindow(const std::wstring& path, int dpi) {
@@ -429,6 +689,17 @@ void CheckWindow(const std::wstring& path, int dpi) {
     Check((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0,
           "the frame has a minimize box, a maximize box or a sizing border");
     Check(GetMenu(korvella.window) == nullptr, "the window has a menu bar");
+
+    // What the window painted at start, once it waits for input: each box's border whole,
+    // with no label painted over it.
+    Case("the boxes' borders at " + std::to_string(dpi) + " dpi");
+    const std::uint32_t background = BackgroundOf(korvella.window);
+    for (HWND box : {korvella.text1, korvella.text2}) {
+        std::optional<std::string> fault;
+        WaitFor([&] { return !(fault = BorderFault(ScreenRect(box), background)); }, 5s);
+        Check(!fault, "the border of the box at " + Shown(ScreenRect(box)) + ": " +
+                          fault.value_or(""));
+    }
 
     for (const form::Control& control : form::kControls) {
         Case(std::string(control.name) + " at " + std::to_string(dpi) + " dpi");
@@ -580,6 +851,10 @@ struct LengthCase {
     int selection_start, selection_end;
     int added;  // characters pasted or set
     bool refused;
+    // A text of its own to paste or set in place of `added` digits, and what the box takes of
+    // it in place of the selection.
+    const wchar_t* text = nullptr;
+    const wchar_t* taken = nullptr;
 };
 
 constexpr int kLimit = form::kTraitBoxLimit;
@@ -594,6 +869,10 @@ constexpr LengthCase kLengthCases[] = {
     {"Ctrl+V over a selection, to the limit", Way::Paste, L"12", 0, 2, kLimit, false},
     {"Ctrl+V over a selection, to one past the limit", Way::Paste, L"123", 1, 2, kLimit - 1, true},
     {"Ctrl+V past the edit control's own limit", Way::Paste, L"12", 0, 1, 40000, true},
+    {"Ctrl+V of a text that starts with a line break, over a selection", Way::Paste, L"55", 0, 2,
+     0, false, L"\n5", L" 5"},
+    {"Ctrl+V of a text that starts with a Windows line break, over a selection", Way::Paste,
+     L"55", 0, 2, 0, false, L"\r\n5\r\n", L" 5 "},
     {"Shift+Insert to one past the limit", Way::ShiftInsert, L"12", 1, 1, kLimit - 1, true},
     {"WM_SETTEXT one past the limit", Way::SetText, L"12", 0, 1, kLimit + 1, true},
     {"WM_SETTEXT past the edit control's own limit", Way::SetText, L"12", 1, 1, 40000, true},
@@ -710,10 +989,11 @@ void CheckRefusals(const std::wstring& path) {
         korvella.SetTrait(before);
         SendMessageW(korvella.text2, EM_SETSEL, length.selection_start, length.selection_end);
         const auto selection = SelectionOf(korvella.text2);
-        const std::wstring added = Digits(length.added);
+        const std::wstring added = length.text ? length.text : Digits(length.added);
+        const std::wstring taken = length.taken ? length.taken : added;
         const std::wstring accepted = length.way == Way::SetText
-                                          ? added
-                                          : before.substr(0, length.selection_start) + added +
+                                          ? taken
+                                          : before.substr(0, length.selection_start) + taken +
                                                 before.substr(length.selection_end);
         switch (length.way) {
             case Way::Paste:
@@ -779,64 +1059,162 @@ void CheckRefusals(const std::wstring& path) {
 
 // --- the tip and the pointer: the pointer resting on each row of the gap between the boxes --
 
-// "Roll It" pressed from the keyboard with an empty trait box, the pointer resting on each row
-// of the gap between the boxes, over the middle of the trait box's width, where the tip
-// starts: the tip lies clear of the pointer, the boxes and "Roll It" each time. At `dpi`, which
-// the window's monitor must have.
-void CheckTipClearOfThePointer(const std::wstring& path, int dpi) {
-    Case("the tip beside the pointer at " + std::to_string(dpi) + " dpi");
-    Korvella korvella(path);
-    if (!korvella.Ready()) {
-        return;
+// The rectangle of a KORVELLA window's tip as the tip's window first becomes visible, read
+// from a thread of its own again and again from before the tip is asked for: wine 8 sends no
+// EVENT_OBJECT_SHOW for it, and a tip shown in one place and moved to another a moment later
+// would show only so.
+class FirstShow {
+public:
+    explicit FirstShow(HWND owner) : owner_(owner) {
+        thread_ = CreateThread(nullptr, 0, &FirstShow::Run, this, 0, nullptr);
     }
-    Check(korvella.BringForward(), "the window does not come to the foreground");
-    korvella.SetTrait(L"");
-    Press({VK_TAB});
-    Press({VK_TAB});
-    if (!Check(korvella.AwaitFocus(korvella.command1), "two Tabs missed \"Roll It\"")) {
-        return;
+    ~FirstShow() {
+        stop_ = true;
+        if (thread_) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
     }
-    const RECT upper = ScreenRect(korvella.text1);
+    FirstShow(const FirstShow&) = delete;
+    FirstShow& operator=(const FirstShow&) = delete;
+
+    bool Started() const { return thread_ != nullptr; }
+    // The rectangle, once the tip has shown within `timeout`.
+    std::optional<RECT> Await(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        if (!thread_ || !WaitFor([&] { return seen_.load(); }, timeout)) {
+            return std::nullopt;
+        }
+        return rect_;
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID self) {
+        static_cast<FirstShow*>(self)->Loop();
+        return 0;
+    }
+    HWND Find() const {
+        for (HWND tip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr); tip;
+             tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
+            if (GetWindow(tip, GW_OWNER) == owner_) {
+                return tip;
+            }
+        }
+        return nullptr;
+    }
+    void Loop() {
+        HWND tip = nullptr;
+        while (!stop_) {
+            if (!tip) {
+                tip = Find();
+            } else if (IsWindowVisible(tip)) {
+                // The first rectangle read once it is visible.
+                GetWindowRect(tip, &rect_);
+                seen_ = true;
+                return;
+            }
+        }
+    }
+
+    const HWND owner_;
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> seen_{false};
+    RECT rect_{};  // written by the thread alone until seen_
+};
+
+// "Roll It" pressed from the keyboard with an empty trait box, the pointer resting on a row of
+// the gap between the boxes, over the middle of the trait box's width, where the tip starts:
+// as the tip first shows, and once the window has done with it, it lies clear of the pointer,
+// the boxes and "Roll It".
+bool CheckTipAt(const Korvella& korvella, LONG y, const std::string& which) {
     const RECT lower = ScreenRect(korvella.text2);
+    const POINT pointer{(lower.left + lower.right) / 2, y};
+    const std::string where = which + ", the pointer at (" + std::to_string(pointer.x) + ", " +
+                              std::to_string(pointer.y) + ")";
+    SetCursorPos(pointer.x, pointer.y);
+    POINT at{};
+    if (!Check(WaitFor([&] { return GetCursorPos(&at) && at.x == pointer.x && at.y == pointer.y; }),
+               "the pointer did not go to row " + std::to_string(y))) {
+        return false;
+    }
+    FirstShow show(korvella.window);
+    if (!Check(show.Started(), "no thread to watch the tip")) {
+        return false;
+    }
+    Press({VK_SPACE});
+    const std::optional<RECT> first = show.Await();
+    if (!Check(first.has_value(), "no tip shows: " + where)) {
+        return false;
+    }
+    bool clear = Check(!PtInRect(&*first, pointer),
+                       "the tip " + Shown(*first) + " covers the pointer as it shows: " + where);
+    // Where the pointer leaves it room, in the middle of the gap (its top rounded down), from
+    // the trait box's left edge.
+    const LONG upper_bottom = ScreenRect(korvella.text1).bottom;
+    const LONG tip_height = first->bottom - first->top;
+    const LONG middle_top = (upper_bottom + lower.top - tip_height) / 2;
+    const RECT middle{lower.left, middle_top, lower.left + 1, middle_top + tip_height};
+    if (!PtInRect(&middle, {lower.left, pointer.y})) {
+        clear = Check(first->left == lower.left && first->top == middle_top,
+                      "the tip shows at " + Shown(*first) + ", not in the gap's middle at " +
+                          std::to_string(lower.left) + "," + std::to_string(middle_top) + ": " +
+                          where) &&
+                clear;
+    }
+    for (HWND control : {korvella.text1, korvella.text2, korvella.command1}) {
+        clear = Check(!Overlap(*first, ScreenRect(control)),
+                      "the tip " + Shown(*first) + " covers a control " +
+                          Shown(ScreenRect(control)) + " as it shows: " + where) &&
+                clear;
+    }
+    // Once a message sent to the window returns, the window has done with the key.
+    SendMessageW(korvella.window, WM_NULL, 0, 0);
+    const RECT then = ScreenRect(korvella.Tip());
+    return Check(Same(then, *first), "the tip showed at " + Shown(*first) + ", then moved to " +
+                                         Shown(then) + ": " + where) &&
+           clear;
+}
+
+// The first tip of a KORVELLA started afresh, the pointer on each row of the gap in turn, and
+// a later tip of the same KORVELLA with the pointer half the gap away. At `dpi`, which the
+// window's monitor must have.
+void CheckTipClearOfThePointer(const std::wstring& path, int dpi) {
     // The gap between the boxes at 96 and at 144 dpi: 53 and 79 rows.
     const int rows = dpi == 144 ? 79 : 53;
-    Check(lower.top - upper.bottom == rows, "the gap between the boxes is " +
-                                                std::to_string(lower.top - upper.bottom) +
-                                                " rows, not " + std::to_string(rows));
-    const LONG x = (lower.left + lower.right) / 2;
     int covered = 0;
-    for (LONG y = upper.bottom; y < lower.top; ++y) {
-        const POINT pointer{x, y};
-        // A letter on "Roll It" does nothing but take the last tip down.
+    for (int row = 0; row < rows; ++row) {
+        Case("the tip beside the pointer at " + std::to_string(dpi) + " dpi, row " +
+             std::to_string(row) + " of the gap");
+        Korvella korvella(path);
+        if (!korvella.Ready()) {
+            return;
+        }
+        Check(korvella.BringForward(), "the window does not come to the foreground");
+        korvella.SetTrait(L"");
+        Press({VK_TAB});
+        Press({VK_TAB});
+        if (!Check(korvella.AwaitFocus(korvella.command1), "two Tabs missed \"Roll It\"")) {
+            return;
+        }
+        const RECT upper = ScreenRect(korvella.text1);
+        const RECT lower = ScreenRect(korvella.text2);
+        if (!Check(lower.top - upper.bottom == rows,
+                   "the gap between the boxes is " + std::to_string(lower.top - upper.bottom) +
+                       " rows, not " + std::to_string(rows))) {
+            return;
+        }
+        covered += CheckTipAt(korvella, upper.bottom + row, "the first tip") ? 0 : 1;
+        // A letter on "Roll It" does nothing but take the tip down.
         Press({'A'});
-        if (!Check(WaitFor([&] { return !korvella.TipShown(); }),
-                   "the tip stays after a key, at row " + std::to_string(y))) {
+        if (!Check(WaitFor([&] { return !korvella.TipShown(); }), "the tip stays after a key")) {
             return;
         }
-        SetCursorPos(pointer.x, pointer.y);
-        POINT at{};
-        Check(WaitFor([&] { return GetCursorPos(&at) && at.x == pointer.x && at.y == pointer.y; }),
-              "the pointer did not go to row " + std::to_string(y));
-        Press({VK_SPACE});
-        if (!Check(WaitFor([&] { return korvella.TipShown(); }),
-                   "no tip shows, the pointer at row " + std::to_string(y))) {
-            return;
-        }
-        const RECT tip = ScreenRect(korvella.Tip());
-        if (!Check(!PtInRect(&tip, pointer), "the tip " + Shown(tip) + " covers the pointer at (" +
-                                                 std::to_string(x) + ", " + std::to_string(y) +
-                                                 ")")) {
-            ++covered;
-        }
-        for (HWND control : {korvella.text1, korvella.text2, korvella.command1}) {
-            Check(!Overlap(tip, ScreenRect(control)),
-                  "the tip " + Shown(tip) + " covers a control " + Shown(ScreenRect(control)) +
-                      ", the pointer at row " + std::to_string(y));
-        }
+        covered +=
+            CheckTipAt(korvella, upper.bottom + (row + rows / 2) % rows, "a later tip") ? 0 : 1;
+        Check(TextOf(korvella.text1).empty(), "an empty trait box rolled");
     }
-    Check(covered == 0, "the tip covered the pointer at " + std::to_string(covered) + " of " +
-                            std::to_string(lower.top - upper.bottom) + " rows");
-    Check(TextOf(korvella.text1).empty(), "an empty trait box rolled");
+    Check(covered == 0, "the tip was misplaced " + std::to_string(covered) + " times in " +
+                            std::to_string(rows) + " rows");
 }
 
 // --- double-click: the whole number, its sign with it --------------------------------------
@@ -1246,6 +1624,22 @@ void CheckAccessibility(const std::wstring& path) {
 
 // --- second instance ----------------------------------------------------------------------
 
+// On the display of tests/win32/with_work_area (800 x 600), at 96 dpi, whose work area leaves
+// no room right of the first window at the form's place: the second right below it, a title
+// bar's height with the frame above it to the right. The frame as wine draws it: wine 8's
+// 216 x 185 (the client area's 210 x 160, a title bar of 19 and the frame's 3 a side), 22 px
+// to the client area; wine 10's title bar 7 px taller.
+struct SecondPlace {
+    SIZE frame;
+    POINT second;
+};
+constexpr RECT kWorkArea{60, 40, 500, 600};
+constexpr POINT kFirstFrame{129, 110};
+constexpr SecondPlace kSecondPlaces[] = {
+    {{216, 185}, {129 + 22, 110 + 185}},
+    {{216, 192}, {129 + 29, 110 + 192}},
+};
+
 void CheckSecondInstance(const std::wstring& path) {
     Case("a second KORVELLA");
     Korvella first(path);
@@ -1258,10 +1652,30 @@ void CheckSecondInstance(const std::wstring& path) {
     }
     const RECT a = ScreenRect(first.window);
     const RECT b = ScreenRect(second.window);
-    Check(!Overlap(a, b), "the second window " + Shown(b) + " overlaps the first " + Shown(a));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(second.window, MONITOR_DEFAULTTONEAREST), &monitor);
+    if (!Check(Same(monitor.rcWork, kWorkArea),
+               "the work area is " + Shown(monitor.rcWork) + ", not " + Shown(kWorkArea) +
+                   " (did tests/win32/with_work_area set it?)")) {
+        return;
+    }
+    const auto beside = [&](const SecondPlace& row) {
+        return row.frame.cx == a.right - a.left && row.frame.cy == a.bottom - a.top;
+    };
+    const auto place = std::find_if(std::begin(kSecondPlaces), std::end(kSecondPlaces), beside);
+    if (!Check(place != std::end(kSecondPlaces),
+               "no place to check beside a first window of " + Shown(a))) {
+        return;
+    }
+    Check(a.left == kFirstFrame.x && a.top == kFirstFrame.y,
+          "the first window lies at " + Shown(a) + ", not at " + std::to_string(kFirstFrame.x) +
+              "," + std::to_string(kFirstFrame.y));
+    Check(b.left == place->second.x && b.top == place->second.y,
+          "the second window lies at " + Shown(b) + ", not at " +
+              std::to_string(place->second.x) + "," + std::to_string(place->second.y) +
+              " (the first at " + Shown(a) + ")");
+    Check(!Overlap(a, b), "the second window " + Shown(b) + " overlaps the first " + Shown(a));
     RECT inside;
     Check(IntersectRect(&inside, &b, &monitor.rcWork) && EqualRect(&inside, &b),
           "the second window " + Shown(b) + " leaves the work area " + Shown(monitor.rcWork));
@@ -1342,6 +1756,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (group == L"window") {
         CheckWindow(path, dpi);
+        for (const FontCase& font : kFontCases) {
+            if (font.dpi == dpi) {
+                CheckFont(path, font);
+            }
+        }
     } else if (group == L"window_dpi_changed") {
         // DPI set in a wine session that started at another (tests/win32/in_wine): wine 8 gives
         // the window the new DPI, wine 10 the session's, and draws the frame at the new one.

@@ -6,20 +6,14 @@
 
 #include "beside_others.h"
 #include "form.h"
+#include "rules.h"
 
 namespace form = korvella::form;
 
 namespace {
 
-// The frame as the user sees it: the desktop window manager's, without the invisible borders
-// that Windows 10 lays around a window's visible edge, where it answers; else the window's
-// rectangle (wine 8 answers nothing).
-RECT VisibleFrame(HWND window) {
-    RECT frame{};
-    if (FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof frame))) {
-        GetWindowRect(window, &frame);
-    }
-    return frame;
+form::Rect Of(const RECT& rect) {
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
 }  // namespace
@@ -59,8 +53,8 @@ void FixedWindow::Place(const wchar_t* class_name, const wchar_t* caption) {
     GetWindowRect(window_, &outer);
     const RECT visible = VisibleFrame(window_);
     if (visible.left != home.left || visible.top != home.top) {
-        SetWindowPos(window_, nullptr, outer.left + home.left - visible.left,
-                     outer.top + home.top - visible.top, 0, 0,
+        const form::Point placed = form::PlaceOf(Of(outer), Of(visible), {home.left, home.top});
+        SetWindowPos(window_, nullptr, placed.x, placed.y, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (const auto beside = PlaceBesideOthers(window_, class_name, caption)) {

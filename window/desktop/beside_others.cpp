@@ -23,6 +23,10 @@ Owned<xcb_get_property_reply_t> Property(xcb_connection_t* connection, xcb_windo
         connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
 }
 
+korvella::form::Rect Of(const QRect& rect) {
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
 template <typename T>
 std::vector<T> Values(const Owned<xcb_get_property_reply_t>& reply) {
     if (!reply) {
@@ -36,18 +40,10 @@ std::vector<T> Values(const Owned<xcb_get_property_reply_t>& reply) {
     return values;
 }
 
-// What a window manager puts around a window: its frame's left, right, top and bottom widths.
-struct Extents {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-};
-
-// The whole frame of a showing window on the screen; `extents` says how far the frame reaches
+// The whole frame of a showing window on the screen; `margins` says how far the frame reaches
 // beyond the client area on each side.
-std::optional<QRect> ShownFrame(xcb_connection_t* connection, xcb_window_t window,
-                                Extents& extents) {
+std::optional<korvella::form::Rect> ShownFrame(xcb_connection_t* connection, xcb_window_t window,
+                                               korvella::form::Margins& margins) {
     const auto attributes = Own(xcb_get_window_attributes_reply(
         connection, xcb_get_window_attributes(connection, window), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
@@ -57,10 +53,8 @@ std::optional<QRect> ShownFrame(xcb_connection_t* connection, xcb_window_t windo
     if (!frame) {
         return std::nullopt;
     }
-    const QRect& shown = frame->outer;
-    const QRect& client = frame->client;
-    extents = {client.left() - shown.left(), shown.right() - client.right(),
-               client.top() - shown.top(), shown.bottom() - client.bottom()};
+    const korvella::form::Rect shown = Of(frame->outer);
+    margins = korvella::form::MarginsOf(shown, Of(frame->client));
     return shown;
 }
 
@@ -83,40 +77,39 @@ std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
     if (program.empty()) {
         return std::nullopt;
     }
-    std::vector<korvella::form::Rect> others;
-    Extents extents;  // the same window manager frames this window as it framed the others
+    namespace form = korvella::form;
+    std::vector<form::Rect> others;
+    form::Margins margins;  // the same window manager frames this window as it framed the others
     for (const xcb_window_t client : Values<xcb_window_t>(
              Property(connection, geometry->root, clientList.Get(), XCB_ATOM_WINDOW))) {
         if (client != own && Values<char>(Property(connection, client, XCB_ATOM_WM_CLASS,
                                                    XCB_ATOM_STRING)) == program) {
-            if (const std::optional<QRect> frame = ShownFrame(connection, client, extents)) {
-                others.push_back({frame->x(), frame->y(), frame->width(), frame->height()});
+            if (const std::optional<form::Rect> frame = ShownFrame(connection, client, margins)) {
+                others.push_back(*frame);
             }
         }
     }
     if (others.empty()) {
         return std::nullopt;
     }
-
-    const qreal scale = window->windowHandle()->devicePixelRatio();
-    const korvella::form::Size size{int(window->width() * scale) + extents.left + extents.right,
-                                    int(window->height() * scale) + extents.top + extents.bottom};
-    // In the X server's pixels, as the frames are.
-    std::vector<korvella::form::Rect> workAreas;
+    // Each screen's room for windows, in Qt's scaled pixels about the screen's corner.
+    std::vector<form::WorkArea> workAreas;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect room = screen->availableGeometry();
-        const QRect free(room.topLeft() * scale, room.size() * scale);
-        workAreas.push_back({free.x(), free.y(), free.width(), free.height()});
+        workAreas.push_back({Of(screen->availableGeometry()),
+                             {screen->geometry().x(), screen->geometry().y()},
+                             screen->devicePixelRatio()});
     }
-    // Where there is no title bar to go by, the style's idea of one.
-    const int step =
-        extents.top > extents.bottom
-            ? extents.top
-            : int(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) * scale);
-    const std::optional<korvella::form::Point> corner =
-        korvella::form::PlaceBeside(others, size, step, workAreas);
+    // The window's own size in the X server's pixels, as the frames are; where there is no
+    // title bar to go by, the style's idea of one.
+    const std::optional<form::Point> corner = form::ClientBeside(
+        {others,
+         {geometry->width, geometry->height},
+         margins,
+         window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window),
+         window->windowHandle()->devicePixelRatio(),
+         workAreas});
     if (!corner) {
         return std::nullopt;
     }
-    return QPoint(corner->x + extents.left, corner->y + extents.top) / scale;
+    return QPoint(corner->x, corner->y);
 }

@@ -8,13 +8,13 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
 #include <utility>
 
 #include "after_frame.h"
 #include "beside_others.h"
 #include "own_geometry.h"
 #include "platform.h"
+#include "rules.h"
 
 namespace {
 
@@ -189,13 +189,14 @@ void FixedWindow::KeepFrameOnScreen() {
     // the one it read first.
     QWindow* const window = window_->windowHandle();
     const QRect frame = window->frameGeometry();
-    const auto fit = [](int start, int length, int roomStart, int roomLength) {
-        return std::max(roomStart, std::min(start, roomStart + roomLength - length));
+    const QRect client = window->geometry();
+    const auto of = [](const QRect& rect) {
+        return korvella::form::Rect{rect.x(), rect.y(), rect.width(), rect.height()};
     };
-    const QPoint fitted(fit(frame.x(), frame.width(), room.x(), room.width()),
-                        fit(frame.y(), frame.height(), room.y(), room.height()));
-    if (fitted != frame.topLeft()) {
-        window->setPosition(window->position() + fitted - frame.topLeft());
+    const korvella::form::Point onRoom = korvella::form::OntoArea(of(frame), of(room));
+    if (onRoom != korvella::form::Point{frame.x(), frame.y()}) {
+        const korvella::form::Point placed = korvella::form::PlaceOf(of(client), of(frame), onRoom);
+        window->setPosition(placed.x, placed.y);
     }
 }
 
