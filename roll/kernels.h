@@ -17,7 +17,9 @@
 #include "roll.h"
 
 // The vector kernel needs x86-64 and a compiler that builds single functions for a CPU feature
-// and asks the CPU for it at run time; elsewhere only the scalar kernel exists.
+// and asks the CPU for it at run time; elsewhere only the scalar kernel exists. On arm64 NEON
+// would not pay: its registers hold two words, not four, and AArch64's scalar code already
+// scrambles a word in three instructions and scores it in seven (docs/performance.md).
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif

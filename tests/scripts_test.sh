@@ -44,6 +44,9 @@ done <<'EOF'
 bookworm --bogus|unknown option: --bogus
 bookworm --keep|--keep needs a folder
 bookworm --keep --share-display|--keep needs a folder
+bookworm --arch|--arch needs an architecture
+bookworm --arch --keep|--arch needs an architecture
+bookworm --arch ../arm64|not a Debian architecture's name
 bookworm trixie|one release at a time
 ../etc|not a Debian release's name
 bookworm --share-display|--share-display needs a local X display
