@@ -555,10 +555,12 @@ void AppTest::runsOnWaylandAlone() {
     alone.start(KORVELLA_EXECUTABLE, {});
     QVERIFY(alone.waitForStarted());
 
+    // A start under the sanitizers on a busy machine can take longer than QTRY's five seconds;
+    // the wait ends as soon as the compositor has been asked.
     QString asked;
-    QTRY_VERIFY2((asked += QString::fromUtf8(protocol.readAllStandardOutput()))
-                     .contains(R"(set_app_id(")" KORVELLA_APP_ID R"("))"),
-                 qPrintable(asked.right(2000)));
+    QTRY_VERIFY2_WITH_TIMEOUT((asked += QString::fromUtf8(protocol.readAllStandardOutput()))
+                                  .contains(R"(set_app_id(")" KORVELLA_APP_ID R"("))"),
+                              qPrintable(asked.right(2000)), 30000);
     QVERIFY(asked.contains(R"(set_title("Korvella"))"));
     const QSize size = kSize * Scale();
     const QString fixed = QString("(%1, %2)").arg(size.width()).arg(size.height());
