@@ -778,29 +778,33 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel_data() {
     QTest::addColumn<int>("thickness");
     QTest::addColumn<QString>("scale");
     QTest::addColumn<bool>("right");  // the second goes right of the first, else below
+    QTest::addColumn<QPoint>("first");  // where the first one's frame goes
 
     // The layout's place is (129, 110), (258, 220) at scale 2: a panel 500 px wide on the
-    // left, or one above, moves the first window onto the room left. Right of the first there
-    // is room but at scale 2 beside the panel on the left, 1280 px across.
+    // left, or one above, moves the first window's frame onto the room left, along that side
+    // alone and no further. Right of the first there is room but at scale 2 beside the panel on
+    // the left, 1280 px across.
     // clang-format off
-    QTest::addRow("panel on the left") << int(Panel::Left) << 500 << "1" << true;
-    QTest::addRow("panel on the left, scale 2") << int(Panel::Left) << 500 << "2" << false;
-    QTest::addRow("panel above") << int(Panel::Top) << 200 << "1" << true;
-    QTest::addRow("panel above, scale 2") << int(Panel::Top) << 300 << "2" << true;
-    // The screen has room right of the first, the room left beside the panel has none.
-    QTest::addRow("panel on the right, scale 2") << int(Panel::Right) << 500 << "2" << false;
+    QTest::addRow("panel on the left") << int(Panel::Left) << 500 << "1" << true << QPoint(500, 110);
+    QTest::addRow("panel on the left, scale 2") << int(Panel::Left) << 500 << "2" << false << QPoint(500, 220);
+    QTest::addRow("panel above") << int(Panel::Top) << 200 << "1" << true << QPoint(129, 200);
+    QTest::addRow("panel above, scale 2") << int(Panel::Top) << 300 << "2" << true << QPoint(258, 300);
+    // The screen has room right of the first, the room left beside the panel has none; the
+    // first keeps the layout's place.
+    QTest::addRow("panel on the right, scale 2") << int(Panel::Right) << 500 << "2" << false << QPoint(258, 220);
     // clang-format on
 }
 
 // With a panel that takes part of the screen, so that the room for windows does not start at
-// the screen's corner, the first window shows at the room's edge, and a second exactly where
-// it goes beside it: right of its frame, one title bar lower; or where there is no room there,
-// below it, one title bar along.
+// the screen's corner, the first window's frame shows at the layout's place moved just onto the
+// room, and a second exactly where it goes beside it: right of its frame, one title bar lower;
+// or where there is no room there, below it, one title bar along.
 void AppTest::opensBesideAnotherInstanceBesideAPanel() {
     QFETCH(int, edge);
     QFETCH(int, thickness);
     QFETCH(QString, scale);
     QFETCH(bool, right);
+    QFETCH(QPoint, first);
     if (WindowManager() != "Openbox") {
         QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
     }
@@ -818,8 +822,20 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
     environment.insert("QT_SCALE_FACTOR", scale);
     window = startFirst(environment);
     QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
-    QTRY_VERIFY2(room.contains(WindowManagerFrame(window)),
-                 qPrintable(Describe(WindowManagerFrame(window), room)));
+    // Qt places a window at scale 2 on even device pixels only: one pixel further away there.
+    const int slack = int(scale.toDouble()) - 1;
+    const auto at = [slack](const QRect& shown, const QPoint& place) {
+        const QPoint off = shown.topLeft() - place;
+        return off.x() >= 0 && off.x() <= slack && off.y() >= 0 && off.y() <= slack;
+    };
+    // Once the window has moved where it stays: first the window manager shows the frame where
+    // it puts it, before the program knows the frame's size.
+    QTRY_VERIFY2(at(WindowManagerFrame(window), first),
+                 qPrintable(QString("%1, not at %2,%3")
+                                .arg(Describe(WindowManagerFrame(window), room))
+                                .arg(first.x())
+                                .arg(first.y())));
+    QVERIFY(room.contains(WindowManagerFrame(window)));
     const QList<qlonglong> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
     QCOMPARE(extents.size(), 4);
     const int titleBar = int(extents[2]);
@@ -839,13 +855,9 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
     QVERIFY(!other.isEmpty());
     const QPoint beside = right ? QPoint(frame.x() + frame.width(), frame.y() + titleBar)
                                 : QPoint(frame.x() + titleBar, frame.y() + frame.height());
-    // Qt places a window at scale 2 on even device pixels only: one pixel further away there.
-    const int slack = int(scale.toDouble()) - 1;
     const auto placed = [&] {
         const QRect shown = WindowManagerFrame(other);
-        const QPoint off = shown.topLeft() - beside;
-        return shown.size() == frame.size() && off.x() >= 0 && off.x() <= slack && off.y() >= 0 &&
-               off.y() <= slack;
+        return shown.size() == frame.size() && at(shown, beside);
     };
     QTRY_VERIFY2(placed(), qPrintable(QString("%1 beside %2, not at %3,%4")
                                           .arg(Shown(WindowManagerFrame(other)), Shown(frame))

@@ -74,7 +74,12 @@ void FixedWindow::Shown() {
     if (const std::optional<QPoint> beside = PlaceBesideOthers(window_)) {
         window_->move(*beside);
     }
-    KeepFrameOnScreen();
+    // Nothing moves the window onto the screen yet (Painted): its frame's size is not known
+    // until the window manager has framed it, and the layout's place is the frame's, which Qt
+    // hands the window manager as such (north-west gravity). Any move of the window itself, as
+    // Qt 6.4's X11 plugin has it, makes every later place, the layout's as well, the
+    // client area's (static gravity): the frame would land a title bar's height higher and a
+    // border's width further left.
     place_ = window_->geometry().topLeft();
     screenPlace_ = ScreenPlace(window_);
     homeBorder_ = RootBorder(window_);
