@@ -108,10 +108,11 @@ constexpr Point PlaceOf(const Rect& whole, const Rect& part, Point place) {
 
 // A toolkit that scales (Qt) gives each screen's rectangles in scaled pixels, `scale` device
 // pixels to one, about the screen's top-left corner, which is the same in both: a screen right
-// of another begins where the device pixels say. A rectangle so scaled, in device pixels, and
-// a device pixel's point back in scaled ones, each to the nearest pixel (halves up, as the
-// toolkit rounds).
+// of another begins where the device pixels say. A rectangle so scaled, in device pixels; a
+// size so scaled (a window's own), in device pixels, wherever it lies; and a device pixel's
+// point back in scaled ones: each to the nearest pixel (halves up, as the toolkit rounds).
 Rect ToDevicePixels(const Rect& scaled, Point origin, double scale);
+Size ToDevicePixels(Size scaled, double scale);
 Point FromDevicePixels(Point device, Point origin, double scale);
 
 // --- the font ------------------------------------------------------------------------------

@@ -413,10 +413,13 @@ void FormTest::devicePixels_data() {
     QTest::addRow("scale 2, the second screen, a panel above") << form::Rect{1280, 20, 640, 492} << form::Point{1280, 0} << 2.0 << form::Rect{1280, 40, 1280, 984};
     QTest::addRow("scale 2, a screen left of the first") << form::Rect{-1280, 0, 640, 492} << form::Point{-1280, 0} << 2.0 << form::Rect{-1280, 0, 1280, 984};
     QTest::addRow("scale 1.5, halves up") << form::Rect{0, 0, 853, 683} << form::Point{0, 0} << 1.5 << form::Rect{0, 0, 1280, 1025};
+    // The window at the form's place, 211 x 161 scaled pixels: a half up in either direction.
+    QTest::addRow("scale 1.5, the window") << form::Rect{129, 110, 211, 161} << form::Point{0, 0} << 1.5 << form::Rect{194, 165, 317, 242};
     // clang-format on
 }
 
-// Each rectangle's top-left corner, in device pixels, comes back to its scaled place.
+// Each rectangle's top-left corner, in device pixels, comes back to its scaled place; its size
+// alone is the same in device pixels wherever it lies.
 void FormTest::devicePixels() {
     QFETCH(form::Rect, scaled);
     QFETCH(form::Point, origin);
@@ -424,6 +427,8 @@ void FormTest::devicePixels() {
     QFETCH(form::Rect, device);
 
     QCOMPARE(form::ToDevicePixels(scaled, origin, scale), device);
+    QCOMPARE(form::ToDevicePixels(form::Size{scaled.width, scaled.height}, scale),
+             (form::Size{device.width, device.height}));
     QCOMPARE(form::FromDevicePixels({device.left, device.top}, origin, scale),
              (form::Point{scaled.left, scaled.top}));
 }
