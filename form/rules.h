@@ -104,6 +104,16 @@ constexpr Point PlaceOf(const Rect& whole, const Rect& part, Point place) {
     return {whole.left + place.x - part.left, whole.top + place.y - part.top};
 }
 
+// The outer size that gives a window's client area the size `wanted`, from `outer`, an outer
+// size it was given, and `client`, the client area that came out of it: `outer` widened by what
+// the client area falls short of `wanted` (narrowed by what it exceeds it), in either direction.
+// A system may draw another frame than the one it names for the window (wine 10 draws it at
+// another DPI than the window's).
+constexpr Size OuterFor(Size wanted, Size outer, Size client) {
+    return {outer.width + wanted.width - client.width,
+            outer.height + wanted.height - client.height};
+}
+
 // --- scaled pixels -------------------------------------------------------------------------
 
 // A toolkit that scales (Qt) gives each screen's rectangles in scaled pixels, `scale` device
