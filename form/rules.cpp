@@ -75,10 +75,14 @@ int Nearest(double pixels) {
 
 }  // namespace
 
+Size ToDevicePixels(Size scaled, double scale) {
+    return {Nearest(scaled.width * scale), Nearest(scaled.height * scale)};
+}
+
 Rect ToDevicePixels(const Rect& scaled, Point origin, double scale) {
+    const Size size = ToDevicePixels(Size{scaled.width, scaled.height}, scale);
     return {origin.x + Nearest((scaled.left - origin.x) * scale),
-            origin.y + Nearest((scaled.top - origin.y) * scale), Nearest(scaled.width * scale),
-            Nearest(scaled.height * scale)};
+            origin.y + Nearest((scaled.top - origin.y) * scale), size.width, size.height};
 }
 
 Point FromDevicePixels(Point device, Point origin, double scale) {

@@ -104,14 +104,25 @@ constexpr Point PlaceOf(const Rect& whole, const Rect& part, Point place) {
     return {whole.left + place.x - part.left, whole.top + place.y - part.top};
 }
 
+// The outer size that gives a window's client area the size `wanted`, from `outer`, an outer
+// size it was given, and `client`, the client area that came out of it: `outer` widened by what
+// the client area falls short of `wanted` (narrowed by what it exceeds it), in either direction.
+// A system may draw another frame than the one it names for the window (wine 10 draws it at
+// another DPI than the window's).
+constexpr Size OuterFor(Size wanted, Size outer, Size client) {
+    return {outer.width + wanted.width - client.width,
+            outer.height + wanted.height - client.height};
+}
+
 // --- scaled pixels -------------------------------------------------------------------------
 
 // A toolkit that scales (Qt) gives each screen's rectangles in scaled pixels, `scale` device
 // pixels to one, about the screen's top-left corner, which is the same in both: a screen right
-// of another begins where the device pixels say. A rectangle so scaled, in device pixels, and
-// a device pixel's point back in scaled ones, each to the nearest pixel (halves up, as the
-// toolkit rounds).
+// of another begins where the device pixels say. A rectangle so scaled, in device pixels; a
+// size so scaled (a window's own), in device pixels, wherever it lies; and a device pixel's
+// point back in scaled ones: each to the nearest pixel (halves up, as the toolkit rounds).
 Rect ToDevicePixels(const Rect& scaled, Point origin, double scale);
+Size ToDevicePixels(Size scaled, double scale);
 Point FromDevicePixels(Point device, Point origin, double scale);
 
 // --- the font ------------------------------------------------------------------------------

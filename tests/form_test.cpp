@@ -110,6 +110,8 @@ private slots:
     void frameMargins();
     void placeOf_data();
     void placeOf();
+    void outerFor_data();
+    void outerFor();
     void devicePixels_data();
     void devicePixels();
     void clientBeside_data();
@@ -397,6 +399,37 @@ void FormTest::placeOf() {
     QCOMPARE(form::PlaceOf(whole, part, place), placed);
 }
 
+void FormTest::outerFor_data() {
+    QTest::addColumn<form::Size>("wanted");  // the client area's
+    QTest::addColumn<form::Size>("outer");   // as the system names it
+    QTest::addColumn<form::Size>("client");  // as it came out
+    QTest::addColumn<form::Size>("outerFor");
+
+    // The client area 210 x 160 at 96 dpi, 315 x 240 at 144; wine 10's frame 216 x 192 at 96,
+    // 323 x 281 named at 144.
+    // clang-format off
+    QTest::addRow("96 dpi, the frame as named") << form::Size{210, 160} << form::Size{216, 192} << form::Size{210, 160} << form::Size{216, 192};
+    QTest::addRow("144 dpi, the frame as named") << form::Size{315, 240} << form::Size{323, 281} << form::Size{315, 240} << form::Size{323, 281};
+    // wine 10, its DPI gone to 144 within a session at 96: the frame drawn at 144 around a
+    // window at 96 leaves the client area 13 px short.
+    QTest::addRow("96 dpi, short in height") << form::Size{210, 160} << form::Size{216, 192} << form::Size{210, 147} << form::Size{216, 205};
+    QTest::addRow("96 dpi, short in width") << form::Size{210, 160} << form::Size{216, 192} << form::Size{206, 160} << form::Size{220, 192};
+    QTest::addRow("144 dpi, short in width") << form::Size{315, 240} << form::Size{323, 281} << form::Size{311, 240} << form::Size{327, 281};
+    QTest::addRow("144 dpi, short in both") << form::Size{315, 240} << form::Size{323, 281} << form::Size{309, 227} << form::Size{329, 294};
+    // A frame drawn at 96 dpi around a window at 144: the client area larger than wanted.
+    QTest::addRow("144 dpi, larger in both") << form::Size{315, 240} << form::Size{323, 281} << form::Size{317, 250} << form::Size{321, 271};
+    // clang-format on
+}
+
+void FormTest::outerFor() {
+    QFETCH(form::Size, wanted);
+    QFETCH(form::Size, outer);
+    QFETCH(form::Size, client);
+    QFETCH(form::Size, outerFor);
+
+    QCOMPARE(form::OuterFor(wanted, outer, client), outerFor);
+}
+
 void FormTest::devicePixels_data() {
     QTest::addColumn<form::Rect>("scaled");
     QTest::addColumn<form::Point>("origin");  // the screen's top-left corner
@@ -413,10 +446,13 @@ void FormTest::devicePixels_data() {
     QTest::addRow("scale 2, the second screen, a panel above") << form::Rect{1280, 20, 640, 492} << form::Point{1280, 0} << 2.0 << form::Rect{1280, 40, 1280, 984};
     QTest::addRow("scale 2, a screen left of the first") << form::Rect{-1280, 0, 640, 492} << form::Point{-1280, 0} << 2.0 << form::Rect{-1280, 0, 1280, 984};
     QTest::addRow("scale 1.5, halves up") << form::Rect{0, 0, 853, 683} << form::Point{0, 0} << 1.5 << form::Rect{0, 0, 1280, 1025};
+    // The window at the form's place, 211 x 161 scaled pixels: a half up in either direction.
+    QTest::addRow("scale 1.5, the window") << form::Rect{129, 110, 211, 161} << form::Point{0, 0} << 1.5 << form::Rect{194, 165, 317, 242};
     // clang-format on
 }
 
-// Each rectangle's top-left corner, in device pixels, comes back to its scaled place.
+// Each rectangle's top-left corner, in device pixels, comes back to its scaled place; its size
+// alone is the same in device pixels wherever it lies.
 void FormTest::devicePixels() {
     QFETCH(form::Rect, scaled);
     QFETCH(form::Point, origin);
@@ -424,6 +460,8 @@ void FormTest::devicePixels() {
     QFETCH(form::Rect, device);
 
     QCOMPARE(form::ToDevicePixels(scaled, origin, scale), device);
+    QCOMPARE(form::ToDevicePixels(form::Size{scaled.width, scaled.height}, scale),
+             (form::Size{device.width, device.height}));
     QCOMPARE(form::FromDevicePixels({device.left, device.top}, origin, scale),
              (form::Point{scaled.left, scaled.top}));
 }

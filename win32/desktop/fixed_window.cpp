@@ -70,8 +70,8 @@ SIZE FixedWindow::FrameAround(int width, int height) const {
 }
 
 void FixedWindow::LayOut(int left, int top) {
-    const int width = form::ToPixels(form::kWindow.width, dpi_);
-    const int height = form::ToPixels(form::kWindow.height, dpi_);
+    const form::Size wanted{form::ToPixels(form::kWindow.width, dpi_),
+                            form::ToPixels(form::kWindow.height, dpi_)};
     const auto resize = [&] {
         RECT now{};
         if (GetWindowRect(window_, &now) && now.left == left && now.top == top &&
@@ -83,16 +83,17 @@ void FixedWindow::LayOut(int left, int top) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         sizing_ = false;
     };
-    outer_ = FrameAround(width, height);
+    outer_ = FrameAround(wanted.width, wanted.height);
     resize();
     // The system may draw another frame than the one it names for the window's DPI (wine 10
     // draws it at the system's DPI around a window at its monitor's): the client area as it
-    // came out corrects the outer size by the difference.
+    // came out corrects the outer size.
     RECT client{};
     GetClientRect(window_, &client);
-    if (client.right != width || client.bottom != height) {
-        outer_.cx += width - client.right;
-        outer_.cy += height - client.bottom;
+    const form::Size outer =
+        form::OuterFor(wanted, {outer_.cx, outer_.cy}, {client.right, client.bottom});
+    if (outer.width != outer_.cx || outer.height != outer_.cy) {
+        outer_ = {outer.width, outer.height};
         resize();
     }
     lay_out_(dpi_);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "rules.h"
 #include "x11.h"
 
 std::optional<QPoint> ScreenPlace(const QWidget* window) {
@@ -67,7 +68,9 @@ bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> request) {
     if (connection == nullptr) {
         return false;
     }
-    const QSize size = window->minimumSize() * window->windowHandle()->devicePixelRatio();
+    const QSize scaled = window->minimumSize();
+    const korvella::form::Size size = korvella::form::ToDevicePixels(
+        {scaled.width(), scaled.height()}, window->windowHandle()->devicePixelRatio());
     std::uint16_t mask = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     std::array<std::uint32_t, 4> values{};
     std::size_t count = 0;
@@ -76,8 +79,8 @@ bool AskForOwnGeometry(QWidget* window, std::optional<QPoint> request) {
         values[count++] = std::uint32_t(request->x());
         values[count++] = std::uint32_t(request->y());
     }
-    values[count++] = std::uint32_t(size.width());
-    values[count++] = std::uint32_t(size.height());
+    values[count++] = std::uint32_t(size.width);
+    values[count++] = std::uint32_t(size.height);
     xcb_configure_window(connection, window->winId(), mask, values.data());
     xcb_flush(connection);
     return true;
