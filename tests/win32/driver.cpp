@@ -213,13 +213,28 @@ void Press(std::initializer_list<WORD> keys) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+// The left button pressed or released at a point on the screen. Each press and release
+// carries the point itself: a pointer motion the window's process reads late, from an earlier
+// move, would otherwise put a click where the pointer was before.
+INPUT LeftButton(POINT point, DWORD button) {
+    // Absolute positions count 65536ths of the primary screen; a quarter pixel past the
+    // point's left and top edges lands on the point whether the system rounds or truncates.
+    const auto at = [](LONG pixel, int pixels) {
+        return static_cast<LONG>((4 * pixel + 1) * 65536LL / (4LL * pixels));
+    };
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = at(point.x, GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = at(point.y, GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
+    return input;
+}
+
 // A click of the left button at a point on the screen, as a user's mouse makes it.
 void Click(POINT point) {
     SetCursorPos(point.x, point.y);
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    INPUT inputs[] = {LeftButton(point, MOUSEEVENTF_LEFTDOWN),
+                      LeftButton(point, MOUSEEVENTF_LEFTUP)};
     SendInput(2, inputs, sizeof(INPUT));
 }
 
@@ -523,18 +538,41 @@ private:
 };
 
 // The columns of a rectangle on the screen where something other than `background` is drawn:
-// the first and one past the last, or nothing.
-std::optional<std::pair<LONG, LONG>> InkColumns(const RECT& rect, std::uint32_t background) {
+// the first and one past the last, if any.
+struct Ink {
+    bool seen = false;
+    LONG first = 0;
+    LONG end = 0;
+};
+
+Ink InkColumns(const RECT& rect, std::uint32_t background) {
     const Pixels pixels(rect);
-    std::optional<std::pair<LONG, LONG>> ink;
+    Ink ink;
     for (LONG x = rect.left; pixels.Read() && x < rect.right; ++x) {
         for (LONG y = rect.top; y < rect.bottom; ++y) {
             if (pixels.At(x, y) != background) {
-                ink = {ink ? ink->first : x, x + 1};
+                ink.first = ink.seen ? ink.first : x;
+                ink.end = x + 1;
+                ink.seen = true;
                 break;
             }
         }
     }
+    return ink;
+}
+
+// The ink of a text in `rect` once it is `whole`, read again until it is or the time is up:
+// a window not yet painted, or still painting, shows what was there before. The background is
+// read again each time, from the window's own pixels.
+Ink SettledInk(const RECT& rect, const std::function<std::uint32_t()>& background,
+               const std::function<bool(const Ink&)>& whole) {
+    Ink ink;
+    WaitFor(
+        [&] {
+            ink = InkColumns(rect, background());
+            return ink.seen && whole(ink);
+        },
+        5s);
     return ink;
 }
 
@@ -582,41 +620,47 @@ void CheckFont(const std::wstring& path, const FontCase& font) {
     if (!korvella.Ready()) {
         return;
     }
-    const std::uint32_t background = BackgroundOf(korvella.window);
     for (const form::Control* label : {&form::kLabel1, &form::kLabel2}) {
         const RECT rect = ScreenRect(korvella.Control(*label));
         const RECT box = ScreenRect(korvella.Control(*form::NamedBy(*label)));
         const RECT room{rect.left, rect.top, box.left, rect.bottom};
-        std::optional<std::pair<LONG, LONG>> ink;
-        Check(WaitFor([&] { return (ink = InkColumns(room, background)).has_value(); }, 5s),
-              std::string(label->name) + " shows no text");
-        if (ink) {
-            std::printf("%s ink %ld to %ld of %ld\n", label->name.data(), ink->first - rect.left,
-                        ink->second - rect.left, box.left - rect.left);
-            Check(ink->second < box.left - 1, std::string(label->name) + "'s text reaches " +
-                                                  std::to_string(ink->second - rect.left) +
-                                                  " px, its box begins at " +
-                                                  std::to_string(box.left - rect.left));
+        // Clear of the box: the window's background showing between them.
+        const auto clear = [&](const Ink& ink) { return ink.end < box.left - 1; };
+        const Ink ink =
+            SettledInk(room, [&] { return BackgroundOf(korvella.window); }, clear);
+        if (Check(ink.seen, std::string(label->name) + " shows no text")) {
+            std::printf("%s ink %ld to %ld of %ld\n", label->name.data(), ink.first - rect.left,
+                        ink.end - rect.left, box.left - rect.left);
+            Check(clear(ink), std::string(label->name) + "'s text reaches " +
+                                              std::to_string(ink.end - rect.left) +
+                                              " px, its box begins at " +
+                                              std::to_string(box.left - rect.left));
         }
     }
     {
         const RECT button = ScreenRect(korvella.command1);
         const LONG edge = MulDiv(3, font.dpi, 96);
-        std::optional<std::pair<LONG, LONG>> ink;
         const RECT inside{button.left + edge, button.top + edge, button.right - edge,
                           button.bottom - edge};
-        // The button's face colour, beside its text.
-        const Pixels face({inside.left, inside.top, inside.left + 1, inside.top + 1});
-        const std::uint32_t face_colour = face.Read() ? face.At(inside.left, inside.top) : 0;
-        Check(WaitFor([&] { return (ink = InkColumns(inside, face_colour)).has_value(); }, 5s),
-              "\"Roll It\" shows no text");
-        if (ink) {
-            std::printf("button ink %ld to %ld of %ld\n", ink->first - button.left,
-                        ink->second - button.left, button.right - button.left);
-            Check(ink->first > inside.left && ink->second < inside.right,
+        // Within the button's edges, its face showing on both sides; the face's colour read
+        // beside the text.
+        const auto within = [&](const Ink& ink) {
+            return ink.first > inside.left && ink.end < inside.right;
+        };
+        const Ink ink = SettledInk(
+            inside,
+            [&] {
+                const Pixels face({inside.left, inside.top, inside.left + 1, inside.top + 1});
+                return face.Read() ? face.At(inside.left, inside.top) : 0u;
+            },
+            within);
+        if (Check(ink.seen, "\"Roll It\" shows no text")) {
+            std::printf("button ink %ld to %ld of %ld\n", ink.first - button.left,
+                        ink.end - button.left, button.right - button.left);
+            Check(within(ink),
                   "\"Roll It\" runs into the button's edges: its ink from " +
-                      std::to_string(ink->first - button.left) + " to " +
-                      std::to_string(ink->second - button.left) + " px");
+                      std::to_string(ink.first - button.left) + " to " +
+                      std::to_string(ink.end - button.left) + " px");
         }
     }
     for (const auto& [box, text] : {std::pair{korvella.text2, L"-32768"},
@@ -1228,12 +1272,9 @@ void CheckTipClearOfThePointer(const std::wstring& path, int dpi) {
 
 void DoubleClick(POINT point) {
     SetCursorPos(point.x, point.y);
-    INPUT inputs[4] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-    }
-    inputs[0].mi.dwFlags = inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = inputs[3].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    INPUT inputs[] = {
+        LeftButton(point, MOUSEEVENTF_LEFTDOWN), LeftButton(point, MOUSEEVENTF_LEFTUP),
+        LeftButton(point, MOUSEEVENTF_LEFTDOWN), LeftButton(point, MOUSEEVENTF_LEFTUP)};
     SendInput(4, inputs, sizeof(INPUT));
 }
 
