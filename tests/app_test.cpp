@@ -347,6 +347,8 @@ private slots:
     void opensBesideAnotherInstance();
     void opensBesideAnotherInstanceBesideAPanel_data();
     void opensBesideAnotherInstanceBesideAPanel();
+    void showsItsTipBetweenTheBoxesBesideAPanel_data();
+    void showsItsTipBetweenTheBoxesBesideAPanel();
     void runsOnWaylandAlone();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
@@ -865,6 +867,93 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
                                           .arg(beside.y())));
     QVERIFY(room.contains(WindowManagerFrame(other)));
     QCOMPARE(WindowManagerFrame(window), frame);
+}
+
+void AppTest::showsItsTipBetweenTheBoxesBesideAPanel_data() {
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("thickness");
+    QTest::addColumn<QString>("scale");
+
+    QTest::addRow("panel on the left") << int(Panel::Left) << 500 << "1";
+    QTest::addRow("panel on the left, scale 2") << int(Panel::Left) << 500 << "2";
+    QTest::addRow("panel above, scale 2") << int(Panel::Top) << 300 << "2";
+}
+
+// The failure tip shows in the gap between the boxes, from their left edge, though the window
+// stands beside a panel: the screen's room for windows, which the tip is kept on, starts where
+// the panel ends, at every scale.
+void AppTest::showsItsTipBetweenTheBoxesBesideAPanel() {
+    QFETCH(int, edge);
+    QFETCH(int, thickness);
+    QFETCH(QString, scale);
+    if (WindowManager() != "Openbox") {
+        QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
+    }
+    cleanup();  // the instance starts once the panel is there
+    const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
+                       WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Height"));
+    Panel panel(Panel::Edge(edge), thickness);
+    QVERIFY2(panel.made(), "no connection to the X server for the panel");
+    const QRect room = edge == Panel::Left ? screen.adjusted(thickness, 0, 0, 0)
+                                           : screen.adjusted(0, thickness, 0, 0);
+    QTRY_COMPARE(availableArea(), room);
+
+    QProcessEnvironment environment = korvella.processEnvironment();
+    environment.insert("QT_SCALE_FACTOR", scale);
+    window = startFirst(environment);
+    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
+    QTRY_VERIFY2(room.contains(WindowManagerFrame(window)),
+                 qPrintable(Describe(WindowManagerFrame(window), room)));
+
+    // The result box above, the trait box below, in device-independent pixels; "Roll It".
+    const int factor = int(scale.toDouble());
+    const QRect result(88, 8, 81, 19);
+    const QRect trait(88, 80, 81, 19);
+    const QRect rollIt(8, 120, 193, 25);
+    // click() scales by the test's own factor; these by the instance's.
+    const auto clickAt = [this, factor](const QPoint& at) {
+        QVERIFY(RunToEnd("xdotool", {"mousemove", "--window", window,
+                                     QString::number(at.x() * factor),
+                                     QString::number(at.y() * factor), "click", "1"}));
+    };
+    clickAt(trait.center());
+    QVERIFY(RunToEnd("xdotool", {"type", "x"}));
+    clickAt(rollIt.center());
+
+    // The tip is a window of its own, the program's other one.
+    QString tip;
+    QTRY_VERIFY([&] {
+        const QStringList windows =
+            RunToEnd("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                 QString::number(korvella.processId()), "--class", "."})
+                .value_or("")
+                .split('\n', Qt::SkipEmptyParts);
+        tip.clear();
+        for (const QString& shown : windows) {
+            if (shown.trimmed() != window) {
+                tip = shown.trimmed();
+            }
+        }
+        return !tip.isEmpty();
+    }());
+    const QRect client = clientArea();
+    const auto placed = [&tip] {
+        const std::optional<QString> info = RunToEnd("xwininfo", {"-id", tip});
+        return QRect(WindowInfo(info.value_or(""), "Absolute upper-left X"),
+                     WindowInfo(info.value_or(""), "Absolute upper-left Y"),
+                     WindowInfo(info.value_or(""), "Width"),
+                     WindowInfo(info.value_or(""), "Height"));
+    };
+    const int slack = factor - 1;  // Qt's even device pixels at scale 2
+    const auto between = [&] {
+        const QRect shown = placed();
+        const int left = client.x() + trait.left() * factor;
+        return shown.x() >= left - slack && shown.x() <= left + slack &&
+               shown.top() >= client.y() + (result.bottom() + 1) * factor - slack &&
+               shown.bottom() < client.y() + trait.top() * factor + slack;
+    };
+    QTRY_VERIFY2(between(), qPrintable(QString("tip %1 on the window's client area %2")
+                                           .arg(Shown(placed()), Shown(client))));
 }
 
 // Starts KORVELLA in `environment` as the test's first instance, and returns its window once
