@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "run_to_end.h"
 
@@ -321,6 +322,15 @@ private:
     xcb_connection_t* connection_;
 };
 
+// The screen's room for windows beside a panel `thickness` pixels wide or high at `edge`.
+QRect RoomBeside(Panel::Edge edge, int thickness) {
+    const QString root = RunToEnd("xwininfo", {"-root"}).value_or("");
+    const QRect screen(0, 0, WindowInfo(root, "Width"), WindowInfo(root, "Height"));
+    return edge == Panel::Left    ? screen.adjusted(thickness, 0, 0, 0)
+           : edge == Panel::Right ? screen.adjusted(0, 0, -thickness, 0)
+                                  : screen.adjusted(0, thickness, 0, 0);
+}
+
 }  // namespace
 
 // Starts the real KORVELLA and handles it through the X server and the window manager, as a
@@ -355,6 +365,7 @@ private slots:
 
 private:
     QString startFirst(const QProcessEnvironment& environment);
+    void startFirstBesideAPanel(QRect& room);
     QRect availableArea() const;
     QRect clientArea() const;
     QRect frame() const;
@@ -365,6 +376,7 @@ private:
 
     QProcess korvella;
     QString window;  // the X window id of Form1
+    std::unique_ptr<Panel> panel;  // a panel the test shows, until it ends
 };
 
 // The X server gives the keyboard the map of the device each key comes from, and announces a new
@@ -401,6 +413,7 @@ void AppTest::cleanup() {
         korvella.kill();
         korvella.waitForFinished();
     }
+    panel.reset();
 }
 
 void AppTest::asksForAFixedWindowWithItsCaption() {
@@ -802,28 +815,14 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel_data() {
 // room, and a second exactly where it goes beside it: right of its frame, one title bar lower;
 // or where there is no room there, below it, one title bar along.
 void AppTest::opensBesideAnotherInstanceBesideAPanel() {
-    QFETCH(int, edge);
-    QFETCH(int, thickness);
     QFETCH(QString, scale);
     QFETCH(bool, right);
     QFETCH(QPoint, first);
-    if (WindowManager() != "Openbox") {
-        QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
+    QRect room;
+    startFirstBesideAPanel(room);
+    if (window.isEmpty()) {
+        return;  // skipped or failed there
     }
-    cleanup();  // the first instance starts once the panel is there
-    const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
-                       WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Height"));
-    Panel panel(Panel::Edge(edge), thickness);
-    QVERIFY2(panel.made(), "no connection to the X server for the panel");
-    const QRect room = edge == Panel::Left    ? screen.adjusted(thickness, 0, 0, 0)
-                       : edge == Panel::Right ? screen.adjusted(0, 0, -thickness, 0)
-                                              : screen.adjusted(0, thickness, 0, 0);
-    QTRY_COMPARE(availableArea(), room);
-
-    QProcessEnvironment environment = korvella.processEnvironment();
-    environment.insert("QT_SCALE_FACTOR", scale);
-    window = startFirst(environment);
-    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
     // Qt places a window at scale 2 on even device pixels only: one pixel further away there.
     const int slack = int(scale.toDouble()) - 1;
     const auto at = [slack](const QRect& shown, const QPoint& place) {
@@ -846,7 +845,7 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
     QCOMPARE(frame.width(), int(210 * scale.toDouble() + extents[0] + extents[1]));
 
     QProcess second;
-    second.setProcessEnvironment(environment);
+    second.setProcessEnvironment(korvella.processEnvironment());
     second.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
     QVERIFY(second.waitForStarted());
     const auto end = qScopeGuard([&second] {
@@ -883,25 +882,12 @@ void AppTest::showsItsTipBetweenTheBoxesBesideAPanel_data() {
 // stands beside a panel: the screen's room for windows, which the tip is kept on, starts where
 // the panel ends, at every scale.
 void AppTest::showsItsTipBetweenTheBoxesBesideAPanel() {
-    QFETCH(int, edge);
-    QFETCH(int, thickness);
     QFETCH(QString, scale);
-    if (WindowManager() != "Openbox") {
-        QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
+    QRect room;
+    startFirstBesideAPanel(room);
+    if (window.isEmpty()) {
+        return;  // skipped or failed there
     }
-    cleanup();  // the instance starts once the panel is there
-    const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
-                       WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Height"));
-    Panel panel(Panel::Edge(edge), thickness);
-    QVERIFY2(panel.made(), "no connection to the X server for the panel");
-    const QRect room = edge == Panel::Left ? screen.adjusted(thickness, 0, 0, 0)
-                                           : screen.adjusted(0, thickness, 0, 0);
-    QTRY_COMPARE(availableArea(), room);
-
-    QProcessEnvironment environment = korvella.processEnvironment();
-    environment.insert("QT_SCALE_FACTOR", scale);
-    window = startFirst(environment);
-    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
     QTRY_VERIFY2(room.contains(WindowManagerFrame(window)),
                  qPrintable(Describe(WindowManagerFrame(window), room)));
 
@@ -965,6 +951,28 @@ QString AppTest::startFirst(const QProcessEnvironment& environment) {
         return {};
     }
     return ShownWindow(korvella);
+}
+
+// Starts KORVELLA as the test's first instance beside a panel, as the test's row gives them: the
+// panel's edge and thickness, and the scale. Once the window manager has left the panel out of
+// `room`, the screen's room for windows. The window is empty where the test is skipped or failed.
+void AppTest::startFirstBesideAPanel(QRect& room) {
+    QFETCH(int, edge);
+    QFETCH(int, thickness);
+    QFETCH(QString, scale);
+    cleanup();  // the instance starts once the panel is there
+    window.clear();
+    if (WindowManager() != "Openbox") {
+        QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
+    }
+    panel = std::make_unique<Panel>(Panel::Edge(edge), thickness);
+    QVERIFY2(panel->made(), "no connection to the X server for the panel");
+    room = RoomBeside(Panel::Edge(edge), thickness);
+    QTRY_COMPARE(availableArea(), room);
+    QProcessEnvironment environment = korvella.processEnvironment();
+    environment.insert("QT_SCALE_FACTOR", scale);
+    window = startFirst(environment);
+    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
 }
 
 // What the window shows, as the X server has it, in device pixels.
