@@ -375,7 +375,7 @@ private:
     void click(const QPoint& at) const;
 
     QProcess korvella;
-    QString window;  // the X window id of Form1
+    QString window;                // the X window id of Form1
     std::unique_ptr<Panel> panel;  // a panel the test shows, until it ends
 };
 
@@ -898,9 +898,9 @@ void AppTest::showsItsTipBetweenTheBoxesBesideAPanel() {
     const QRect rollIt(8, 120, 193, 25);
     // click() scales by the test's own factor; these by the instance's.
     const auto clickAt = [this, factor](const QPoint& at) {
-        QVERIFY(RunToEnd("xdotool", {"mousemove", "--window", window,
-                                     QString::number(at.x() * factor),
-                                     QString::number(at.y() * factor), "click", "1"}));
+        QVERIFY(
+            RunToEnd("xdotool", {"mousemove", "--window", window, QString::number(at.x() * factor),
+                                 QString::number(at.y() * factor), "click", "1"}));
     };
     clickAt(trait.center());
     QVERIFY(RunToEnd("xdotool", {"type", "x"}));
@@ -938,8 +938,10 @@ void AppTest::showsItsTipBetweenTheBoxesBesideAPanel() {
                shown.top() >= client.y() + (result.bottom() + 1) * factor - slack &&
                shown.bottom() < client.y() + trait.top() * factor + slack;
     };
-    QTRY_VERIFY2(between(), qPrintable(QString("tip %1 on the window's client area %2")
-                                           .arg(Shown(placed()), Shown(client))));
+    QTRY_VERIFY2(
+        between(),
+        qPrintable(
+            QString("tip %1 on the window's client area %2").arg(Shown(placed()), Shown(client))));
 }
 
 // Starts KORVELLA in `environment` as the test's first instance, and returns its window once
