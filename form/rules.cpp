@@ -90,6 +90,16 @@ Point FromDevicePixels(Point device, Point origin, double scale) {
             origin.y + Nearest((device.y - origin.y) / scale)};
 }
 
+Rect ScaledRoom(const Rect& reported, const Rect& screen, double scale) {
+    const Rect rounded{screen.left, screen.top, screen.width + 1, screen.height + 1};
+    if (Contains(rounded, reported)) {
+        return reported;
+    }
+    const Point corner =
+        FromDevicePixels({reported.left, reported.top}, {screen.left, screen.top}, scale);
+    return {corner.x, corner.y, reported.width, reported.height};
+}
+
 Size RoomOf(const MustFit& text, int dpi, std::optional<Size> drawn, int margin) {
     const Rect place = ToPixels(text.control->twips, dpi);
     // The margin at 96 dpi, scaled as the form's twips are.

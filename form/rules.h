@@ -125,6 +125,15 @@ Rect ToDevicePixels(const Rect& scaled, Point origin, double scale);
 Size ToDevicePixels(Size scaled, double scale);
 Point FromDevicePixels(Point device, Point origin, double scale);
 
+// A screen's room for windows in scaled pixels, from the toolkit's word on it, `reported`, on
+// `screen`, the screen's rectangle in the same pixels, `scale` device pixels to one. A room lies
+// on its screen; Qt 6.11 gives one whose size is scaled but whose top-left corner is in device
+// pixels about the screen's corner, so that a panel on the left or above seems `scale` times as
+// thick and the room reaches past the screen. Such a room's corner is scaled back; the room a
+// toolkit scales whole is kept, though its far edges, each rounded on its own, may reach a pixel
+// past the screen at a scale with a fraction.
+Rect ScaledRoom(const Rect& reported, const Rect& screen, double scale);
+
 // --- the font ------------------------------------------------------------------------------
 
 // A font's size in points from its characters' height in pixels at `dpi`; and the height in

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "run_to_end.h"
 
@@ -321,6 +322,15 @@ private:
     xcb_connection_t* connection_;
 };
 
+// The screen's room for windows beside a panel `thickness` pixels wide or high at `edge`.
+QRect RoomBeside(Panel::Edge edge, int thickness) {
+    const QString root = RunToEnd("xwininfo", {"-root"}).value_or("");
+    const QRect screen(0, 0, WindowInfo(root, "Width"), WindowInfo(root, "Height"));
+    return edge == Panel::Left    ? screen.adjusted(thickness, 0, 0, 0)
+           : edge == Panel::Right ? screen.adjusted(0, 0, -thickness, 0)
+                                  : screen.adjusted(0, thickness, 0, 0);
+}
+
 }  // namespace
 
 // Starts the real KORVELLA and handles it through the X server and the window manager, as a
@@ -347,12 +357,15 @@ private slots:
     void opensBesideAnotherInstance();
     void opensBesideAnotherInstanceBesideAPanel_data();
     void opensBesideAnotherInstanceBesideAPanel();
+    void showsItsTipBetweenTheBoxesBesideAPanel_data();
+    void showsItsTipBetweenTheBoxesBesideAPanel();
     void runsOnWaylandAlone();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
 
 private:
     QString startFirst(const QProcessEnvironment& environment);
+    void startFirstBesideAPanel(QRect& room);
     QRect availableArea() const;
     QRect clientArea() const;
     QRect frame() const;
@@ -362,7 +375,8 @@ private:
     void click(const QPoint& at) const;
 
     QProcess korvella;
-    QString window;  // the X window id of Form1
+    QString window;                // the X window id of Form1
+    std::unique_ptr<Panel> panel;  // a panel the test shows, until it ends
 };
 
 // The X server gives the keyboard the map of the device each key comes from, and announces a new
@@ -399,6 +413,7 @@ void AppTest::cleanup() {
         korvella.kill();
         korvella.waitForFinished();
     }
+    panel.reset();
 }
 
 void AppTest::asksForAFixedWindowWithItsCaption() {
@@ -800,28 +815,14 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel_data() {
 // room, and a second exactly where it goes beside it: right of its frame, one title bar lower;
 // or where there is no room there, below it, one title bar along.
 void AppTest::opensBesideAnotherInstanceBesideAPanel() {
-    QFETCH(int, edge);
-    QFETCH(int, thickness);
     QFETCH(QString, scale);
     QFETCH(bool, right);
     QFETCH(QPoint, first);
-    if (WindowManager() != "Openbox") {
-        QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
+    QRect room;
+    startFirstBesideAPanel(room);
+    if (window.isEmpty()) {
+        return;  // skipped or failed there
     }
-    cleanup();  // the first instance starts once the panel is there
-    const QRect screen(0, 0, WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Width"),
-                       WindowInfo(RunToEnd("xwininfo", {"-root"}).value_or(""), "Height"));
-    Panel panel(Panel::Edge(edge), thickness);
-    QVERIFY2(panel.made(), "no connection to the X server for the panel");
-    const QRect room = edge == Panel::Left    ? screen.adjusted(thickness, 0, 0, 0)
-                       : edge == Panel::Right ? screen.adjusted(0, 0, -thickness, 0)
-                                              : screen.adjusted(0, thickness, 0, 0);
-    QTRY_COMPARE(availableArea(), room);
-
-    QProcessEnvironment environment = korvella.processEnvironment();
-    environment.insert("QT_SCALE_FACTOR", scale);
-    window = startFirst(environment);
-    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
     // Qt places a window at scale 2 on even device pixels only: one pixel further away there.
     const int slack = int(scale.toDouble()) - 1;
     const auto at = [slack](const QRect& shown, const QPoint& place) {
@@ -844,7 +845,7 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
     QCOMPARE(frame.width(), int(210 * scale.toDouble() + extents[0] + extents[1]));
 
     QProcess second;
-    second.setProcessEnvironment(environment);
+    second.setProcessEnvironment(korvella.processEnvironment());
     second.start(QStringLiteral(KORVELLA_EXECUTABLE), {});
     QVERIFY(second.waitForStarted());
     const auto end = qScopeGuard([&second] {
@@ -867,6 +868,82 @@ void AppTest::opensBesideAnotherInstanceBesideAPanel() {
     QCOMPARE(WindowManagerFrame(window), frame);
 }
 
+void AppTest::showsItsTipBetweenTheBoxesBesideAPanel_data() {
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("thickness");
+    QTest::addColumn<QString>("scale");
+
+    QTest::addRow("panel on the left") << int(Panel::Left) << 500 << "1";
+    QTest::addRow("panel on the left, scale 2") << int(Panel::Left) << 500 << "2";
+    QTest::addRow("panel above, scale 2") << int(Panel::Top) << 300 << "2";
+}
+
+// The failure tip shows in the gap between the boxes, from their left edge, though the window
+// stands beside a panel: the screen's room for windows, which the tip is kept on, starts where
+// the panel ends, at every scale.
+void AppTest::showsItsTipBetweenTheBoxesBesideAPanel() {
+    QFETCH(QString, scale);
+    QRect room;
+    startFirstBesideAPanel(room);
+    if (window.isEmpty()) {
+        return;  // skipped or failed there
+    }
+    QTRY_VERIFY2(room.contains(WindowManagerFrame(window)),
+                 qPrintable(Describe(WindowManagerFrame(window), room)));
+
+    // The result box above, the trait box below, in device-independent pixels; "Roll It".
+    const int factor = int(scale.toDouble());
+    const QRect result(88, 8, 81, 19);
+    const QRect trait(88, 80, 81, 19);
+    const QRect rollIt(8, 120, 193, 25);
+    // click() scales by the test's own factor; these by the instance's.
+    const auto clickAt = [this, factor](const QPoint& at) {
+        QVERIFY(
+            RunToEnd("xdotool", {"mousemove", "--window", window, QString::number(at.x() * factor),
+                                 QString::number(at.y() * factor), "click", "1"}));
+    };
+    clickAt(trait.center());
+    QVERIFY(RunToEnd("xdotool", {"type", "x"}));
+    clickAt(rollIt.center());
+
+    // The tip is a window of its own, the program's other one.
+    QString tip;
+    QTRY_VERIFY([&] {
+        const QStringList windows =
+            RunToEnd("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                 QString::number(korvella.processId()), "--class", "."})
+                .value_or("")
+                .split('\n', Qt::SkipEmptyParts);
+        tip.clear();
+        for (const QString& shown : windows) {
+            if (shown.trimmed() != window) {
+                tip = shown.trimmed();
+            }
+        }
+        return !tip.isEmpty();
+    }());
+    const QRect client = clientArea();
+    const auto placed = [&tip] {
+        const std::optional<QString> info = RunToEnd("xwininfo", {"-id", tip});
+        return QRect(WindowInfo(info.value_or(""), "Absolute upper-left X"),
+                     WindowInfo(info.value_or(""), "Absolute upper-left Y"),
+                     WindowInfo(info.value_or(""), "Width"),
+                     WindowInfo(info.value_or(""), "Height"));
+    };
+    const int slack = factor - 1;  // Qt's even device pixels at scale 2
+    const auto between = [&] {
+        const QRect shown = placed();
+        const int left = client.x() + trait.left() * factor;
+        return shown.x() >= left - slack && shown.x() <= left + slack &&
+               shown.top() >= client.y() + (result.bottom() + 1) * factor - slack &&
+               shown.bottom() < client.y() + trait.top() * factor + slack;
+    };
+    QTRY_VERIFY2(
+        between(),
+        qPrintable(
+            QString("tip %1 on the window's client area %2").arg(Shown(placed()), Shown(client))));
+}
+
 // Starts KORVELLA in `environment` as the test's first instance, and returns its window once
 // shown, or nothing.
 QString AppTest::startFirst(const QProcessEnvironment& environment) {
@@ -876,6 +953,28 @@ QString AppTest::startFirst(const QProcessEnvironment& environment) {
         return {};
     }
     return ShownWindow(korvella);
+}
+
+// Starts KORVELLA as the test's first instance beside a panel, as the test's row gives them: the
+// panel's edge and thickness, and the scale. Once the window manager has left the panel out of
+// `room`, the screen's room for windows. The window is empty where the test is skipped or failed.
+void AppTest::startFirstBesideAPanel(QRect& room) {
+    QFETCH(int, edge);
+    QFETCH(int, thickness);
+    QFETCH(QString, scale);
+    cleanup();  // the instance starts once the panel is there
+    window.clear();
+    if (WindowManager() != "Openbox") {
+        QSKIP("openbox leaves the panel out of the room here; other desktops have their own ways");
+    }
+    panel = std::make_unique<Panel>(Panel::Edge(edge), thickness);
+    QVERIFY2(panel->made(), "no connection to the X server for the panel");
+    room = RoomBeside(Panel::Edge(edge), thickness);
+    QTRY_COMPARE(availableArea(), room);
+    QProcessEnvironment environment = korvella.processEnvironment();
+    environment.insert("QT_SCALE_FACTOR", scale);
+    window = startFirst(environment);
+    QVERIFY2(!window.isEmpty(), "KORVELLA showed no window, or more than one");
 }
 
 // What the window shows, as the X server has it, in device pixels.

@@ -114,6 +114,8 @@ private slots:
     void outerFor();
     void devicePixels_data();
     void devicePixels();
+    void scaledRoom_data();
+    void scaledRoom();
     void clientBeside_data();
     void clientBeside();
 
@@ -464,6 +466,43 @@ void FormTest::devicePixels() {
              (form::Size{device.width, device.height}));
     QCOMPARE(form::FromDevicePixels({device.left, device.top}, origin, scale),
              (form::Point{scaled.left, scaled.top}));
+}
+
+void FormTest::scaledRoom_data() {
+    QTest::addColumn<form::Rect>("reported");  // the toolkit's word on the room
+    QTest::addColumn<form::Rect>("screen");    // in scaled pixels
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<form::Rect>("room");
+
+    // Screens of 1280 x 1024 device pixels, a second one right of the first; panels 500 px
+    // wide, or 300 px high, in device pixels.
+    // clang-format off
+    QTest::addRow("scale 1, a panel on the left") << form::Rect{500, 0, 780, 1024} << form::Rect{0, 0, 1280, 1024} << 1.0 << form::Rect{500, 0, 780, 1024};
+    QTest::addRow("scale 2, scaled whole") << form::Rect{250, 0, 390, 512} << form::Rect{0, 0, 640, 512} << 2.0 << form::Rect{250, 0, 390, 512};
+    QTest::addRow("scale 2, the corner in device pixels, a panel on the left") << form::Rect{500, 0, 390, 512} << form::Rect{0, 0, 640, 512} << 2.0 << form::Rect{250, 0, 390, 512};
+    QTest::addRow("scale 2, the corner in device pixels, a panel above") << form::Rect{0, 300, 640, 362} << form::Rect{0, 0, 640, 512} << 2.0 << form::Rect{0, 150, 640, 362};
+    // The corner is the screen's, alike in both.
+    QTest::addRow("scale 2, a panel on the right") << form::Rect{0, 0, 390, 512} << form::Rect{0, 0, 640, 512} << 2.0 << form::Rect{0, 0, 390, 512};
+    QTest::addRow("scale 2, the second screen, the corner in device pixels") << form::Rect{1780, 300, 390, 362} << form::Rect{1280, 0, 640, 512} << 2.0 << form::Rect{1530, 150, 390, 362};
+    QTest::addRow("scale 2, the second screen, scaled whole") << form::Rect{1530, 150, 390, 362} << form::Rect{1280, 0, 640, 512} << 2.0 << form::Rect{1530, 150, 390, 362};
+    // A panel 301 px wide at 1.5: the room's corner, 200.67, and its width, 652.67, each round
+    // up, a pixel past the screen's 853.
+    QTest::addRow("scale 1.5, scaled whole, a pixel past") << form::Rect{201, 0, 653, 683} << form::Rect{0, 0, 853, 683} << 1.5 << form::Rect{201, 0, 653, 683};
+    QTest::addRow("scale 1.5, the corner in device pixels") << form::Rect{300, 0, 653, 683} << form::Rect{0, 0, 853, 683} << 1.5 << form::Rect{200, 0, 653, 683};
+    // A panel 4 px wide at scale 2 reaches two pixels past: the least that shows.
+    QTest::addRow("scale 2, the corner in device pixels, two pixels past") << form::Rect{4, 0, 638, 512} << form::Rect{0, 0, 640, 512} << 2.0 << form::Rect{2, 0, 638, 512};
+    QTest::addRow("scale 2, the corner in device pixels, below") << form::Rect{0, 4, 640, 510} << form::Rect{0, 0, 640, 512} << 2.0 << form::Rect{0, 2, 640, 510};
+    // clang-format on
+}
+
+// The room lies on its screen, in scaled pixels, its size as the toolkit gave it.
+void FormTest::scaledRoom() {
+    QFETCH(form::Rect, reported);
+    QFETCH(form::Rect, screen);
+    QFETCH(double, scale);
+    QFETCH(form::Rect, room);
+
+    QCOMPARE(form::ScaledRoom(reported, screen, scale), room);
 }
 
 void FormTest::clientBeside_data() {

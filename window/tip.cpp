@@ -11,6 +11,7 @@
 
 #include "accessibility.h"
 #include "desktop/after_frame.h"
+#include "desktop/room_for_windows.h"
 #include "rules.h"
 
 namespace {
@@ -50,7 +51,7 @@ void Tip::ShowBetween(const QString& text, const QWidget* upper, const QWidget* 
         setAccessibleName(text);
         resize(sizeHint());
 
-        const QRect desktop = lower->screen()->availableGeometry();
+        const QRect desktop = RoomForWindows(lower->screen());
         const QPoint pointer = QCursor::pos(lower->screen());
         const form::Point placed = form::TipPlace(
             {width(), height()}, OnScreen(upper), OnScreen(lower), {pointer.x(), pointer.y()},

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "room_for_windows.h"
 #include "rules.h"
 #include "x11.h"
 
@@ -95,7 +96,7 @@ std::optional<QPoint> PlaceBesideOthers(const QWidget* window) {
     // Each screen's room for windows, in Qt's scaled pixels about the screen's corner.
     std::vector<form::WorkArea> workAreas;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        workAreas.push_back({Of(screen->availableGeometry()),
+        workAreas.push_back({Of(RoomForWindows(screen)),
                              {screen->geometry().x(), screen->geometry().y()},
                              screen->devicePixelRatio()});
     }

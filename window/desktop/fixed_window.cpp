@@ -14,6 +14,7 @@
 #include "beside_others.h"
 #include "own_geometry.h"
 #include "platform.h"
+#include "room_for_windows.h"
 #include "rules.h"
 
 namespace {
@@ -189,7 +190,7 @@ void FixedWindow::Landed() {
 // Keeps the layout's place where the whole frame fits on the available screen; otherwise moves
 // it just enough that it does, its title bar first where the screen is smaller than the frame.
 void FixedWindow::KeepFrameOnScreen() {
-    const QRect room = window_->screen()->availableGeometry();
+    const QRect room = RoomForWindows(window_->screen());
     // The window's own frame, which Qt reads afresh after each ConfigureNotify; the widget keeps
     // the one it read first.
     QWindow* const window = window_->windowHandle();
