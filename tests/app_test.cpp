@@ -386,6 +386,10 @@ private:
 // that nothing binds comes first, before any window: a window manager handles what it is told in
 // turn, and so is done with the new map once it has framed a test's window.
 void AppTest::initTestCase() {
+    // The program runs as a user starts it, without QTest's mark on the process
+    // (QT_QTESTLIB_RUNNING), which its children would inherit: Qt 6.11's Wayland plugin draws
+    // frames of its own for a process that has it.
+    qunsetenv("QT_QTESTLIB_RUNNING");
     QVERIFY(RunToEnd("xdotool", {"key", "shift"}));
 }
 

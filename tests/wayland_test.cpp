@@ -18,6 +18,10 @@ class WaylandTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The program runs as a user starts it, without QTest's mark on the process
+    // (QT_QTESTLIB_RUNNING), which its children would inherit: Qt 6.11's Wayland plugin draws
+    // frames of its own for a process that has it.
+    void initTestCase() { qunsetenv("QT_QTESTLIB_RUNNING"); }
     void tipLiesInTheGap_data();
     void tipLiesInTheGap();
 };

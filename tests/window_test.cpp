@@ -116,7 +116,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { machineFont = QApplication::font(); }
+    void initTestCase();
     void init() { showForm(); }
     void cleanup();
 
@@ -178,6 +178,20 @@ private:
     QLabel* Label2 = nullptr;
     QPushButton* Command1 = nullptr;
 };
+
+// QTest marks its process as a test's (QT_QTESTLIB_RUNNING). Qt 6.11's Wayland plugin, unlike
+// 6.8's, then answers each expose that a window draws no frame for with a blank frame of its own
+// at the window's size, which no program that a user starts is given. While the window refuses a
+// maximized state it draws nothing (RefuseState), and Qt may acknowledge Weston's maximized
+// configure before the window is mapped afresh: that blank frame would then end the connection,
+// where the program in a user's hands shows no frame and lives. Qt reads the mark once, at the
+// first expose of any window, so the mark goes before any window shows.
+void WindowTest::initTestCase() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    qunsetenv("QT_QTESTLIB_RUNNING");
+#endif
+    machineFont = QApplication::font();
+}
 
 void WindowTest::showForm() {
     endForm();
