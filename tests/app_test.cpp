@@ -83,6 +83,16 @@ int WindowInfo(const QString& output, const QString& name) {
     return line.match(output).captured(1).toInt();
 }
 
+// A window's rectangle on the screen, as xwininfo gives it; empty where it cannot say.
+QRect OnScreen(const QString& window) {
+    const std::optional<QString> info = RunToEnd("xwininfo", {"-id", window});
+    if (!info) {
+        return {};
+    }
+    return {WindowInfo(*info, "Absolute upper-left X"), WindowInfo(*info, "Absolute upper-left Y"),
+            WindowInfo(*info, "Width"), WindowInfo(*info, "Height")};
+}
+
 // The X window id of a program's window titled "Korvella", once it is mapped; empty where there
 // is none, or more than one. --sync waits for the mapping. xdotool stops at an X error when a
 // window it looks at goes away meanwhile, so it gets another try or two; and it lists a window
@@ -139,15 +149,12 @@ QRect OuterFrame(const QString& window) {
 // The frame the window manager says it puts around a window: its client area with the frame's
 // extents (_NET_FRAME_EXTENTS); empty where it says none.
 QRect WindowManagerFrame(const QString& window) {
-    const std::optional<QString> info = RunToEnd("xwininfo", {"-id", window});
+    const QRect client = OnScreen(window);
     const QList<qlonglong> extents = Cardinals(window, "_NET_FRAME_EXTENTS");
-    if (!info || extents.size() != 4) {
+    if (client.isNull() || extents.size() != 4) {
         return {};
     }
-    return QRect(WindowInfo(*info, "Absolute upper-left X"),
-                 WindowInfo(*info, "Absolute upper-left Y"), WindowInfo(*info, "Width"),
-                 WindowInfo(*info, "Height"))
-        .adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+    return client.adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
 }
 
 // The window that has the X input focus, as xdotool prints its id; empty where it cannot say.
@@ -372,7 +379,7 @@ private:
     QString windowState() const;
     QString forcedChangeSeen(ConfigureEvents& events, qsizetype from, int change) const;
     QImage shot() const;
-    void click(const QPoint& at) const;
+    void click(const QPoint& at, qreal scale = Scale()) const;
 
     QProcess korvella;
     QString window;                // the X window id of Form1
@@ -900,15 +907,10 @@ void AppTest::showsItsTipBetweenTheBoxesBesideAPanel() {
     const QRect result(88, 8, 81, 19);
     const QRect trait(88, 80, 81, 19);
     const QRect rollIt(8, 120, 193, 25);
-    // click() scales by the test's own factor; these by the instance's.
-    const auto clickAt = [this, factor](const QPoint& at) {
-        QVERIFY(
-            RunToEnd("xdotool", {"mousemove", "--window", window, QString::number(at.x() * factor),
-                                 QString::number(at.y() * factor), "click", "1"}));
-    };
-    clickAt(trait.center());
+    // At the instance's scale, not the test's own.
+    click(trait.center(), factor);
     QVERIFY(RunToEnd("xdotool", {"type", "x"}));
-    clickAt(rollIt.center());
+    click(rollIt.center(), factor);
 
     // The tip is a window of its own, the program's other one.
     QString tip;
@@ -927,25 +929,16 @@ void AppTest::showsItsTipBetweenTheBoxesBesideAPanel() {
         return !tip.isEmpty();
     }());
     const QRect client = clientArea();
-    const auto placed = [&tip] {
-        const std::optional<QString> info = RunToEnd("xwininfo", {"-id", tip});
-        return QRect(WindowInfo(info.value_or(""), "Absolute upper-left X"),
-                     WindowInfo(info.value_or(""), "Absolute upper-left Y"),
-                     WindowInfo(info.value_or(""), "Width"),
-                     WindowInfo(info.value_or(""), "Height"));
-    };
     const int slack = factor - 1;  // Qt's even device pixels at scale 2
     const auto between = [&] {
-        const QRect shown = placed();
+        const QRect shown = OnScreen(tip);
         const int left = client.x() + trait.left() * factor;
         return shown.x() >= left - slack && shown.x() <= left + slack &&
                shown.top() >= client.y() + (result.bottom() + 1) * factor - slack &&
                shown.bottom() < client.y() + trait.top() * factor + slack;
     };
-    QTRY_VERIFY2(
-        between(),
-        qPrintable(
-            QString("tip %1 on the window's client area %2").arg(Shown(placed()), Shown(client))));
+    QTRY_VERIFY2(between(), qPrintable(QString("tip %1 on the window's client area %2")
+                                           .arg(Shown(OnScreen(tip)), Shown(client))));
 }
 
 // Starts KORVELLA in `environment` as the test's first instance, and returns its window once
@@ -992,26 +985,17 @@ QImage AppTest::shot() const {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// A click at a place in the window, in device-independent pixels.
-void AppTest::click(const QPoint& at) const {
-    const QPoint scaled = at * Scale();
+// A click at a place in the window, in device-independent pixels at `scale`: the test's own,
+// unless the instance was started at another.
+void AppTest::click(const QPoint& at, qreal scale) const {
+    const QPoint scaled = at * scale;
     QVERIFY(RunToEnd("xdotool", {"mousemove", "--window", window, QString::number(scaled.x()),
                                  QString::number(scaled.y()), "click", "1"}));
 }
 
 // The client area on the screen, in device pixels.
 QRect AppTest::clientArea() const {
-    const std::optional<QString> output = RunToEnd("xwininfo", {"-id", window});
-    if (!output) {
-        return {};
-    }
-    const auto value = [&output](const QString& name) {
-        const QRegularExpression line("^\\s*" + QRegularExpression::escape(name) + ":\\s*(-?\\d+)",
-                                      QRegularExpression::MultilineOption);
-        return line.match(*output).captured(1).toInt();
-    };
-    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
-            value("Height")};
+    return OnScreen(window);
 }
 
 // The client area with the window manager's frame around it.
